@@ -1,0 +1,70 @@
+#pragma once
+// The job record: the one object that the main window and the worker thread
+// share while a job runs. Integers and flags are atomics; the texts and every
+// step that touches more than one field sit under one mutex, so each of those
+// steps is indivisible for the other thread.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+enum DecisionChoices : int64_t {
+    DecisionNone = 0,
+    DecisionOverwrite = 1,
+    DecisionSkip = 2,
+    DecisionCancel = 3,
+};
+
+class clsSplitJobState {
+public:
+    clsSplitJobState() = default;
+    clsSplitJobState(const clsSplitJobState&) = delete;
+    clsSplitJobState& operator=(const clsSplitJobState&) = delete;
+    virtual ~clsSplitJobState() = default;
+
+    std::atomic<bool> CancelRequested{false};
+    std::atomic<int64_t> DecisionChoice{DecisionNone};
+    std::atomic<int64_t> DoneUnits{0};
+    std::atomic<int64_t> ErrorsCount{0};
+    std::atomic<bool> IsRunning{false};
+    std::atomic<bool> NeedsDecision{false};
+    std::atomic<int64_t> OutputFilesWritten{0};
+    std::atomic<int64_t> TotalUnits{0};
+
+    std::string CurrentMessage() const;
+    void SetCurrentMessage(std::string_view text);
+    std::string DecisionTargetPath() const;
+    std::string LogBuffer() const;
+
+    // Appends the text and the native line ending to the pending log.
+    virtual void AppendLog(std::string_view text);
+
+    // The window: takes the pending log and leaves it empty, in one step.
+    std::string TakeLog();
+
+    // The window: the start values of a job (running, 1000 units, none
+    // done, "Working...").
+    void Start();
+
+    // The worker: opens an overwrite question about `path` (path, cleared
+    // answer, question flag and status line, in one step).
+    void AskDecision(std::string_view path);
+
+    // The window: answers the open question (answer, then flag cleared).
+    void AnswerDecision(int64_t choice);
+
+    // The window: requests a stop while the job runs and logs `line`.
+    // Returns False (and does nothing) when no job runs.
+    bool RequestCancel(std::string_view line);
+
+    // The worker: the final status, then IsRunning False (released last, so
+    // a window that sees the job ended also sees the status and the log).
+    void Finish(std::string_view finalStatus);
+
+private:
+    mutable std::mutex mMutex;
+    std::string mCurrentMessage;
+    std::string mDecisionTargetPath;
+    std::string mLogBuffer;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Stateless text helpers of the splitting engine: boundaries, counting,
+// normalisation, chunk names, the self-test, chapter headers and the
+// ordering of files to combine.
+//
+// The functions named after the engine's design take and return character
+// positions (code points counted from 0). The split methods work on byte
+// offsets instead; the "...Bytes" forms give the same cut as a byte offset
+// on a character boundary (the marks searched for are ASCII).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/FolderItem.h"
+
+namespace modTextSplitUtils {
+
+enum SplitBoundaryModes : int64_t { NearestSentence = 0, NearestParagraph1 = 1, NearestParagraph2 = 2 };
+enum NamingModes : int64_t { NumberAfterName = 0, NumberBeforeName = 1 };
+
+// ---- boundaries and counting (character positions) ----
+int64_t LastIndexOf(std::string_view text, std::string_view find);
+int64_t FindSentenceBoundary(std::string_view text);
+int64_t AdjustSentenceBoundaryForTrailingQuoteAndWhitespace(std::string_view text, int64_t cut);
+int64_t FindParagraphBoundary(std::string_view text, bool blankLine);
+int64_t FindSizeBoundary(std::string_view text, int64_t boundaryMode);
+int64_t ByteLength(std::string_view text);
+int64_t CharacterIndexForByteCount(std::string_view text, int64_t budget);
+
+// ---- the same cuts as byte offsets (-1: no boundary) ----
+int64_t FindSentenceBoundaryBytes(std::string_view text);
+int64_t AdjustSentenceBoundaryBytes(std::string_view text, int64_t cut);
+int64_t FindParagraphBoundaryBytes(std::string_view text, bool blankLine);
+int64_t FindSizeBoundaryBytes(std::string_view text, int64_t boundaryMode);
+// Byte offset after the fewest leading characters whose UTF-8 size reaches
+// the budget (the whole text when it stays below; 0 for the empty text).
+int64_t ByteOffsetForByteCount(std::string_view text, int64_t budget);
+
+// ---- progress ----
+int64_t PercentFromBytes(int64_t done, int64_t total);
+
+// ---- normalisation ----
+// Curly double quotes become straight ones, the em dash "-", the backtick
+// and the acute accent "'".
+std::string NormalizeSmartQuotes(std::string_view text);
+// True when the text holds any of the five characters NormalizeSmartQuotes replaces.
+bool NeedsSmartQuoteNormalization(std::string_view text);
+
+// ---- chunk names ----
+std::string FormatOutputFileName(std::string_view baseName, int64_t number, int64_t namingMode);
+FolderItem BuildOutputFolderItem(std::string_view baseName, int64_t number, int64_t namingMode,
+                                 const FolderItem& folder);
+std::string SanitizeBaseName(std::string_view baseName);
+std::string BaseNameFromFile(const std::optional<FolderItem>& file);
+
+// ---- self-test ----
+bool RunSentenceBoundaryRegressionTests(std::string& report);
+
+}  // namespace modTextSplitUtils

@@ -1,0 +1,69 @@
+// The worker's frame: shared services, the run event and the split dispatch.
+#include "engine/thdWorker.h"
+
+#include <exception>
+
+#include "engine/modTextSplitUtils.h"
+
+thdWorker::~thdWorker() { Join(); }
+
+bool thdWorker::ShouldStop() const { return JobState->CancelRequested.load(); }
+
+void thdWorker::UpdateProgress(int64_t doneBytes, int64_t totalBytes) {
+    JobState->DoneUnits = modTextSplitUtils::PercentFromBytes(doneBytes, totalBytes);
+}
+
+void thdWorker::Log(std::string_view line) { JobState->AppendLog(line); }
+
+void thdWorker::Event_Run() {
+    if (!JobState) return;
+    try {
+        try {
+            switch (static_cast<int64_t>(Mode)) {
+                case static_cast<int64_t>(JobModes::Split):
+                    Log("Split job started");
+                    RunSplitJob();
+                    break;
+                case static_cast<int64_t>(JobModes::Combine):
+                    Log("Combine job started");
+                    RunCombineJob();
+                    break;
+                default:
+                    Log("Unknown job mode.");
+                    break;
+            }
+        } catch (const std::exception& e) {
+            ++JobState->ErrorsCount;
+            Log(std::string("Worker error: ") + e.what());
+        } catch (...) {
+            ++JobState->ErrorsCount;
+            Log("Worker error: an unknown failure ended the job.");
+        }
+    } catch (...) {
+        // Even the report of a failure failed (out of memory): the final
+        // steps below must still run, so the window sees the job end.
+    }
+    try {
+        CleanupPreparedInputFile();
+    } catch (...) {
+    }
+    const char* status = "Completed";
+    if (JobState->CancelRequested) {
+        status = "Cancelled";
+    } else if (JobState->ErrorsCount > 0) {
+        status = "Completed with errors";
+    }
+    JobState->Finish(status);
+}
+
+void thdWorker::RunSplitJob() {
+    if (!PrepareSplitInputFile()) return;
+    switch (SplitMethod) {
+        case SplitBySize: RunSplitBySize(); break;
+        case SplitByParagraph: RunSplitByParagraph(); break;
+        case SplitByKeyword: RunSplitByKeyword(); break;
+        case SplitByChapter: RunSplitByChapter(); break;
+        case SplitByCharacterCount: RunSplitByCharacterCount(); break;
+        default: Log("No split method selected."); break;
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The worker: runs one split or combine job on a thread of its own and
+// reports everything through the job record. The window sets the public
+// settings, then calls Run() once; a worker is never reused.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/clsSplitJobState.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/Thread.h"
+
+enum class JobModes : int64_t { Split = 0, Combine = 1 };
+
+enum SplitMethods : int64_t {
+    SplitBySize = 0,
+    SplitByParagraph = 1,
+    SplitByKeyword = 2,
+    SplitByChapter = 3,
+    SplitByCharacterCount = 4,
+};
+enum ParagraphModes : int64_t { OneOrMoreNewlines = 0, TwoOrMoreNewlines = 1 };
+enum KeywordModes : int64_t { Exact = 0, CaseInsensitive = 1 };
+enum ChapterRules : int64_t { ChapterLines = 0, MarkdownHeadings = 1, RegexPattern = 2 };
+
+class thdWorker : public Thread {
+public:
+    thdWorker() = default;
+    ~thdWorker() override;
+
+    // ---- settings (set by the window before Run) ----
+    std::string BaseName;
+    bool ChapterKeepHeader = false;
+    std::string ChapterRegexPattern;
+    int64_t ChapterRule = 0;
+    bool CombineAddSeparator = false;
+    std::optional<FolderItem> CombineInputDir;
+    std::optional<FolderItem> CombineOutputFile;
+    bool CombineSortNumeric = false;
+    std::optional<FolderItem> InputFile;
+    std::shared_ptr<clsSplitJobState> JobState;
+    bool KeepKeywordDelimiter = false;
+    std::string Keyword;
+    int64_t KeywordMode = 0;
+    JobModes Mode = JobModes::Split;
+    int64_t NamingMode = 0;
+    std::optional<FolderItem> OutputDirectory;
+    int64_t ParagraphMaxKB = 0;
+    int64_t ParagraphMode = 0;
+    int64_t SplitBoundaryMode = 0;
+    int64_t SplitMethod = 0;
+    int64_t StartSequence = 0;
+    int64_t TargetCharacterCount = 0;
+    int64_t TargetSizeKB = 0;
+
+    // Runs the job on the calling thread (Run() runs it on the worker's own
+    // thread). Exposed for tools and tests that drive a job directly.
+    void RunJobHere() { Event_Run(); }
+
+protected:
+    void Event_Run() override;
+
+private:
+    friend class thdWorkerTestAccess;
+
+    // ---- shared services ----
+    bool ShouldStop() const;
+    void UpdateProgress(int64_t doneBytes, int64_t totalBytes);
+    void Log(std::string_view line);
+
+    // ---- the frame ----
+    void RunSplitJob();
+
+    // ---- input preparation ----
+    bool PrepareSplitInputFile();
+    FolderItem GetSplitInputFile() const;
+    void CleanupPreparedInputFile();
+
+    // ---- chunk writing ----
+    bool WriteChunkText(std::string_view text, int64_t& number);
+    bool EnsureOutputFile(const FolderItem& file, bool& skip);
+
+    // ---- split methods and the combine job ----
+    void RunSplitBySize();
+    void RunSplitByCharacterCount();
+    void RunSplitByParagraph();
+    void RunSplitByChapter();
+    void RunSplitByKeyword();
+    void RunCombineJob();
+
+    std::optional<FolderItem> mPreparedInputFile;
+    bool mPreparedInputIsTemp = false;
+    // The temporary copy this job created, complete or not: removed at the end.
+    std::optional<FolderItem> mTempCopyOnDisk;
+};

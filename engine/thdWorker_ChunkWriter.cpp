@@ -1,0 +1,100 @@
+// Chunk writing and the overwrite question asked through the job record.
+#include <limits>
+
+#include "engine/modTextSplitUtils.h"
+#include "engine/thdWorker.h"
+#include "platform/core/RuntimeException.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextStreams.h"
+
+namespace {
+
+void AdvanceChunkNumber(int64_t& number) {
+    if (number == std::numeric_limits<int64_t>::max())
+        throw RuntimeException("The chunk number cannot go beyond " + std::to_string(number) + ".");
+    ++number;
+}
+
+void WriteWholeFile(const FolderItem& file, std::string_view text) {
+    auto out = TextOutputStream::Create(file);
+    try {
+        out->Write(text);
+        out->Close();
+    } catch (...) {
+        // A chunk file that was not completely written is not left behind
+        // looking like a good one.
+        out.reset();
+        try {
+            file.Remove();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+bool thdWorker::WriteChunkText(std::string_view text, int64_t& number) {
+    if (ShouldStop()) return false;
+
+    std::string normalized;
+    std::string_view clean = text;
+    if (modTextSplitUtils::NeedsSmartQuoteNormalization(text)) {
+        normalized = modTextSplitUtils::NormalizeSmartQuotes(text);
+        clean = normalized;
+    }
+    if (Text::IsBlank(clean)) return true;
+
+    if (!OutputDirectory) throw RuntimeException("No output folder was chosen.");
+    const FolderItem file = modTextSplitUtils::BuildOutputFolderItem(BaseName, number, NamingMode, *OutputDirectory);
+
+    bool skip = false;
+    if (!EnsureOutputFile(file, skip)) return false;
+    if (skip) {
+        AdvanceChunkNumber(number);
+        return true;
+    }
+
+    WriteWholeFile(file, clean);
+    ++JobState->OutputFilesWritten;
+    const std::string name = file.Name();
+    JobState->SetCurrentMessage("Writing " + name);
+    Log("Wrote " + name);
+    AdvanceChunkNumber(number);
+    return true;
+}
+
+bool thdWorker::EnsureOutputFile(const FolderItem& file, bool& skip) {
+    skip = false;
+    if (!file.Exists()) return true;
+
+    JobState->AskDecision(file.NativePath());
+    while (JobState->DecisionChoice.load() == DecisionNone && !ShouldStop()) Thread::SleepCurrent(50);
+    JobState->NeedsDecision = false;
+
+    if (ShouldStop()) return false;
+
+    switch (JobState->DecisionChoice.load()) {
+        case DecisionOverwrite:
+            try {
+                file.Remove();
+            } catch (const std::exception& e) {
+                ++JobState->ErrorsCount;
+                Log(std::string("Unable to remove existing file: ") + e.what());
+                return false;
+            }
+            JobState->DecisionChoice = DecisionNone;
+            return true;
+        case DecisionSkip:
+            skip = true;
+            JobState->DecisionChoice = DecisionNone;
+            return true;
+        case DecisionCancel:
+            JobState->CancelRequested = true;
+            JobState->DecisionChoice = DecisionNone;
+            return false;
+        default:
+            JobState->DecisionChoice = DecisionNone;
+            return true;
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A seam through which tests make one file operation fail as the system
+// would (for example a full disk), without relying on permission bits.
+// Off by default: each guarded operation then costs one relaxed load.
+#include <string>
+
+namespace FaultInjection {
+
+enum class Op { Open, Read, Write, Close, Remove, Create };
+
+// The next operations `op` on a path containing `pathPart` fail with `err`
+// (an errno value); `count` < 0 means every such operation until Clear().
+void Arm(Op op, const std::string& pathPart, int err, int count = 1);
+void Clear();
+
+// Called by the platform layer: returns the errno to fail with, or 0.
+int Check(Op op, const std::string& path);
+
+}  // namespace FaultInjection

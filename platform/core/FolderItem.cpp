@@ -1,0 +1,75 @@
+#include "platform/core/FolderItem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/core/FaultInjection.h"
+#include "platform/core/RuntimeException.h"
+
+std::string FolderItem::Name() const {
+    auto name = mPath.filename();
+    if (name.empty()) name = mPath.parent_path().filename();
+    return name.string();
+}
+
+bool FolderItem::Exists() const {
+    if (mPath.empty()) return false;
+    struct stat st;
+    return ::lstat(mPath.c_str(), &st) == 0;
+}
+
+bool FolderItem::IsFolder() const {
+    if (mPath.empty()) return false;
+    struct stat st;
+    return ::stat(mPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t FolderItem::Length() const {
+    struct stat st;
+    if (::stat(mPath.c_str(), &st) != 0) ThrowSystemError("Cannot examine", NativePath(), errno);
+    return static_cast<int64_t>(st.st_size);
+}
+
+FolderItem FolderItem::Parent() const {
+    return FolderItem(mPath.has_filename() ? mPath.parent_path() : mPath.parent_path().parent_path());
+}
+
+FolderItem FolderItem::Child(const std::string& name) const { return FolderItem(mPath / name); }
+
+std::vector<FolderItem> FolderItem::Children() const {
+    DIR* dir = ::opendir(mPath.c_str());
+    if (!dir) ThrowSystemError("Cannot read the folder", NativePath(), errno);
+    std::vector<FolderItem> items;
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        items.emplace_back(mPath / entry->d_name);
+        errno = 0;
+    }
+    int err = errno;
+    ::closedir(dir);
+    if (err != 0) ThrowSystemError("Cannot read the folder", NativePath(), err);
+    return items;
+}
+
+void FolderItem::Remove() const {
+    if (int err = FaultInjection::Check(FaultInjection::Op::Remove, NativePath()))
+        ThrowSystemError("Cannot remove", NativePath(), err);
+    if (::unlink(mPath.c_str()) == 0) return;
+    int err = errno;
+    if (err == EISDIR) {
+        if (::rmdir(mPath.c_str()) == 0) return;
+        err = errno;
+    }
+    ThrowSystemError("Cannot remove", NativePath(), err);
+}
+
+bool FolderItem::IsSameFileAs(const FolderItem& other) const {
+    struct stat a, b;
+    if (::stat(mPath.c_str(), &a) != 0 || ::stat(other.mPath.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A file or folder by its path. Holding one opens nothing; each call asks
+// the file system. Failures raise RuntimeException.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class FolderItem {
+public:
+    FolderItem() = default;
+    explicit FolderItem(std::filesystem::path path) : mPath(std::move(path)) {}
+
+    const std::filesystem::path& Path() const { return mPath; }
+    std::string NativePath() const { return mPath.string(); }
+    // The item's own name, without its folder.
+    std::string Name() const;
+
+    // True when a directory entry of this name exists (a link counts as
+    // existing even when its target is gone).
+    bool Exists() const;
+    // True when this is a folder (links to folders are followed).
+    bool IsFolder() const;
+    // Size in bytes; raises when the item cannot be examined.
+    int64_t Length() const;
+
+    FolderItem Parent() const;
+    FolderItem Child(const std::string& name) const;
+    // The entries directly inside this folder; raises when it cannot be read.
+    std::vector<FolderItem> Children() const;
+
+    // Removes the directory entry itself (a link, never its target; an
+    // empty folder). Raises when that fails.
+    void Remove() const;
+
+    // True when both name the same file on disk (links followed); False
+    // when either does not exist.
+    bool IsSameFileAs(const FolderItem& other) const;
+
+private:
+    std::filesystem::path mPath;
+};

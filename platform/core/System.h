@@ -1,0 +1,28 @@
+#pragma once
+// System services: tick count, debug log, command line, temporary folder.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/FolderItem.h"
+
+namespace System {
+
+// A whole number that grows with time (milliseconds of a monotonic clock).
+int64_t Ticks();
+// Writes the text to standard error in one write.
+void DebugLog(std::string_view text);
+// The program's command line as given to main (the program name first).
+void SetCommandLine(int argc, char** argv);
+const std::vector<std::string>& CommandLine();
+
+}  // namespace System
+
+namespace SpecialFolder {
+// The temporary folder: $TMPDIR when set, else /tmp.
+FolderItem Temporary();
+}  // namespace SpecialFolder
+
+// The native line ending.
+inline constexpr std::string_view EndOfLine = "\n";

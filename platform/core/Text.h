@@ -1,0 +1,38 @@
+#pragma once
+// Text helpers shared by the whole program. Text is UTF-8 in std::string;
+// a character is a Unicode code point.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Text {
+
+// The program's one trim: removes spaces, tabs, line feeds, carriage
+// returns, vertical tabs and form feeds at both ends.
+std::string_view Trim(std::string_view s);
+std::string_view TrimLeft(std::string_view s);
+bool IsBlank(std::string_view s);
+
+// Number of bytes of the UTF-8 sequence that starts with `lead`
+// (1 for ASCII and for stray continuation bytes).
+inline int Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0xC0) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return 4;
+}
+inline bool IsContinuationByte(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Number of characters (code points) in UTF-8 text.
+int64_t CharacterCount(std::string_view s);
+// Byte offset just after the first `chars` characters (clamped to the text).
+size_t ByteOffsetOfCharacter(std::string_view s, int64_t chars);
+
+// ASCII-only case folding; multi-byte characters are left as they are, so
+// byte positions stay aligned with the original text.
+void AsciiLowerInPlace(std::string& s);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix);
+bool EndsWithIgnoreCase(std::string_view s, std::string_view suffix);
+
+}  // namespace Text

@@ -1,0 +1,267 @@
+#include "platform/core/TextStreams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/FaultInjection.h"
+#include "platform/core/RuntimeException.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr size_t kReadBuffer = 1 << 20;
+constexpr size_t kWriteBuffer = 1 << 20;
+
+int OpenForReading(const FolderItem& file) {
+    const std::string path = file.NativePath();
+    if (int err = FaultInjection::Check(FaultInjection::Op::Open, path)) ThrowSystemError("Cannot open", path, err);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowSystemError("Cannot open", path, errno);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return fd;
+}
+
+// Reads up to `max` bytes; retries on interruption; raises on failure.
+size_t ReadSome(int fd, const std::string& path, char* dst, size_t max) {
+    if (int err = FaultInjection::Check(FaultInjection::Op::Read, path)) ThrowSystemError("Cannot read", path, err);
+    for (;;) {
+        ssize_t n = ::read(fd, dst, max);
+        if (n >= 0) return static_cast<size_t>(n);
+        if (errno != EINTR) ThrowSystemError("Cannot read", path, errno);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- binary input
+
+std::unique_ptr<BinaryInputStream> BinaryInputStream::Open(const FolderItem& file) {
+    int fd = OpenForReading(file);
+    return std::unique_ptr<BinaryInputStream>(new BinaryInputStream(fd, file.NativePath()));
+}
+
+BinaryInputStream::~BinaryInputStream() { Close(); }
+
+void BinaryInputStream::Read(std::string& out, size_t max) {
+    out.resize(max);
+    size_t got = 0;
+    while (got < max) {
+        size_t n = ReadSome(mFd, mPath, out.data() + got, max - got);
+        if (n == 0) break;
+        got += n;
+    }
+    out.resize(got);
+}
+
+void BinaryInputStream::Close() {
+    if (mFd >= 0) ::close(mFd);
+    mFd = -1;
+}
+
+// ---------------------------------------------------------------- text input
+
+TextInputStream::TextInputStream(int fd, std::string path) : mFd(fd), mPath(std::move(path)) {
+    mBuf.resize(kReadBuffer);
+}
+
+std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& file) {
+    int fd = OpenForReading(file);
+    return std::unique_ptr<TextInputStream>(new TextInputStream(fd, file.NativePath()));
+}
+
+TextInputStream::~TextInputStream() { Close(); }
+
+void TextInputStream::Close() {
+    if (mFd >= 0) ::close(mFd);
+    mFd = -1;
+}
+
+bool TextInputStream::Fill() {
+    if (mEof) return false;
+    if (mFd < 0) throw RuntimeException("Cannot read \"" + mPath + "\": the stream is closed.");
+    if (mPos > 0) {
+        std::memmove(mBuf.data(), mBuf.data() + mPos, mEnd - mPos);
+        mEnd -= mPos;
+        mPos = 0;
+    }
+    if (mEnd == mBuf.size()) mBuf.resize(mBuf.size() * 2);
+    size_t n = ReadSome(mFd, mPath, mBuf.data() + mEnd, mBuf.size() - mEnd);
+    if (n == 0) {
+        mEof = true;
+        return false;
+    }
+    mEnd += n;
+    return true;
+}
+
+bool TextInputStream::EndOfFile() {
+    if (mPos < mEnd) return false;
+    return !Fill();
+}
+
+size_t TextInputStream::ReadBlock(std::string& out, size_t bytes) {
+    if (bytes == 0) bytes = 1;
+    if (mBuf.size() < bytes + 4) mBuf.resize(bytes + 4);
+    // Have the whole block and the bytes of a character that may straddle it.
+    while (mEnd - mPos < bytes + 4 && Fill()) {
+    }
+    size_t avail = mEnd - mPos;
+    if (avail == 0) return 0;
+    size_t n = std::min(bytes, avail);
+    if (n < avail) {
+        size_t back = n;
+        while (back > 0 && Text::IsContinuationByte(static_cast<unsigned char>(mBuf[mPos + back]))) --back;
+        if (back > 0) {
+            n = back;
+        } else {
+            // The block is smaller than one character: take that character whole.
+            n = std::min<size_t>(avail, Text::Utf8SequenceLength(static_cast<unsigned char>(mBuf[mPos])));
+        }
+    }
+    out.append(mBuf.data() + mPos, n);
+    mPos += n;
+    return n;
+}
+
+std::string TextInputStream::Read(int64_t count) {
+    std::string out;
+    while (count > 0) {
+        if (mPos >= mEnd && !Fill()) break;
+        unsigned char lead = static_cast<unsigned char>(mBuf[mPos]);
+        size_t len = Text::Utf8SequenceLength(lead);
+        if (mEnd - mPos < len) {
+            Fill();
+            len = std::min(len, mEnd - mPos);
+        }
+        size_t take = len;
+        while (take < mEnd - mPos && Text::IsContinuationByte(static_cast<unsigned char>(mBuf[mPos + take]))) ++take;
+        out.append(mBuf.data() + mPos, take);
+        mPos += take;
+        --count;
+    }
+    return out;
+}
+
+std::string TextInputStream::ReadLine() {
+    std::string line;
+    ReadLine(line);
+    return line;
+}
+
+void TextInputStream::ReadLine(std::string& line) {
+    line.clear();
+    for (;;) {
+        if (mPos >= mEnd && !Fill()) return;
+        const char* begin = mBuf.data() + mPos;
+        size_t avail = mEnd - mPos;
+        const char* lf = static_cast<const char*>(std::memchr(begin, '\n', avail));
+        size_t scan = lf ? static_cast<size_t>(lf - begin) : avail;
+        const char* cr = static_cast<const char*>(std::memchr(begin, '\r', scan));
+        if (cr) {
+            line.append(begin, cr - begin);
+            mPos += (cr - begin) + 1;
+            // A CR LF pair is one line ending.
+            if (mPos >= mEnd) Fill();
+            if (mPos < mEnd && mBuf[mPos] == '\n') ++mPos;
+            return;
+        }
+        if (lf) {
+            line.append(begin, scan);
+            mPos += scan + 1;
+            return;
+        }
+        line.append(begin, avail);
+        mPos = mEnd;
+    }
+}
+
+// ---------------------------------------------------------------- text output
+
+TextOutputStream::TextOutputStream(int fd, std::string path) : mFd(fd), mPath(std::move(path)) {
+    mBuf.reserve(kWriteBuffer);
+}
+
+std::unique_ptr<TextOutputStream> TextOutputStream::CreateExclusive(const FolderItem& file, unsigned mode) {
+    const std::string path = file.NativePath();
+    if (int err = FaultInjection::Check(FaultInjection::Op::Create, path)) ThrowSystemError("Cannot create", path, err);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) ThrowSystemError("Cannot create", path, errno);
+    return std::unique_ptr<TextOutputStream>(new TextOutputStream(fd, path));
+}
+
+std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& file) {
+    if (file.Exists()) {
+        const std::string path = file.NativePath();
+        if (::unlink(path.c_str()) != 0) ThrowSystemError("Cannot replace", path, errno);
+    }
+    return CreateExclusive(file, 0666);
+}
+
+TextOutputStream::~TextOutputStream() {
+    if (mFd >= 0) ::close(mFd);
+}
+
+void TextOutputStream::WriteAll(const char* data, size_t size) {
+    if (mFd < 0) throw RuntimeException("Cannot write \"" + mPath + "\": the stream is closed.");
+    if (int err = FaultInjection::Check(FaultInjection::Op::Write, mPath)) ThrowSystemError("Cannot write", mPath, err);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(mFd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowSystemError("Cannot write", mPath, errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+void TextOutputStream::Flush() {
+    if (mBuf.empty()) return;
+    try {
+        WriteAll(mBuf.data(), mBuf.size());
+    } catch (...) {
+        mBuf.clear();  // what failed to go out is not tried again at Close
+        throw;
+    }
+    mBuf.clear();
+}
+
+void TextOutputStream::Write(std::string_view text) {
+    if (mBuf.size() + text.size() > kWriteBuffer) {
+        Flush();
+        if (text.size() >= kWriteBuffer) {
+            // Large pieces go straight out, without a copy into the buffer.
+            WriteAll(text.data(), text.size());
+            return;
+        }
+    }
+    mBuf.append(text);
+}
+
+void TextOutputStream::WriteLine(std::string_view text) {
+    Write(text);
+    Write("\n");
+}
+
+void TextOutputStream::Close() {
+    if (mFd < 0) return;
+    try {
+        Flush();
+    } catch (...) {
+        ::close(mFd);
+        mFd = -1;
+        throw;
+    }
+    int fd = mFd;
+    mFd = -1;
+    if (int err = FaultInjection::Check(FaultInjection::Op::Close, mPath)) {
+        ::close(fd);
+        ThrowSystemError("Cannot close", mPath, err);
+    }
+    if (::close(fd) != 0) ThrowSystemError("Cannot close", mPath, errno);
+}

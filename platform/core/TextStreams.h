@@ -1,0 +1,92 @@
+#pragma once
+// Buffered streams over files. Text streams read and write UTF-8; a read
+// error raises RuntimeException and is never taken for the end of the file.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/FolderItem.h"
+
+// Raw bytes of a file, read in pieces (used to examine a file's encoding).
+class BinaryInputStream {
+public:
+    static std::unique_ptr<BinaryInputStream> Open(const FolderItem& file);
+    ~BinaryInputStream();
+    BinaryInputStream(const BinaryInputStream&) = delete;
+    BinaryInputStream& operator=(const BinaryInputStream&) = delete;
+
+    // Reads up to `max` bytes into `out` (replacing its content); an empty
+    // result means the end of the file.
+    void Read(std::string& out, size_t max);
+    void Close();
+
+private:
+    BinaryInputStream(int fd, std::string path) : mFd(fd), mPath(std::move(path)) {}
+    int mFd;
+    std::string mPath;
+};
+
+class TextInputStream {
+public:
+    static std::unique_ptr<TextInputStream> Open(const FolderItem& file);
+    ~TextInputStream();
+    TextInputStream(const TextInputStream&) = delete;
+    TextInputStream& operator=(const TextInputStream&) = delete;
+
+    // Only UTF-8 is read; the property exists so callers can say so.
+    std::string Encoding = "UTF-8";
+
+    // True once every byte of the file has been read.
+    bool EndOfFile();
+    // The next `count` characters (fewer at the end); never splits a character.
+    std::string Read(int64_t count);
+    // Appends about `bytes` bytes, ending on a whole character, to `out`;
+    // returns the number of bytes appended (0 at the end of the file).
+    size_t ReadBlock(std::string& out, size_t bytes);
+    // The next line without its line ending; LF, CR LF and a lone CR end a line.
+    std::string ReadLine();
+    // The same, into `line` (replacing its content), reusing its storage.
+    void ReadLine(std::string& line);
+    void Close();
+
+private:
+    TextInputStream(int fd, std::string path);
+    bool Fill();  // reads more bytes; False at the end of the file
+    int mFd;
+    std::string mPath;
+    std::vector<char> mBuf;
+    size_t mPos = 0;
+    size_t mEnd = 0;
+    bool mEof = false;
+};
+
+class TextOutputStream {
+public:
+    // Creates a new file in place of any existing directory entry of that
+    // name: the old entry (a link, never its target) is removed first and
+    // the new file is created exclusively, so nothing is truncated in place.
+    static std::unique_ptr<TextOutputStream> Create(const FolderItem& file);
+    // Creates a new file that must not exist yet; links are not followed.
+    static std::unique_ptr<TextOutputStream> CreateExclusive(const FolderItem& file, unsigned mode);
+    ~TextOutputStream();  // closes without reporting; call Close() to learn of errors
+    TextOutputStream(const TextOutputStream&) = delete;
+    TextOutputStream& operator=(const TextOutputStream&) = delete;
+
+    std::string Encoding = "UTF-8";
+
+    void Write(std::string_view text);
+    // Writes the text and a line feed.
+    void WriteLine(std::string_view text);
+    // Flushes and closes; raises when any write or the close failed.
+    void Close();
+
+private:
+    TextOutputStream(int fd, std::string path);
+    void Flush();
+    void WriteAll(const char* data, size_t size);
+    int mFd;
+    std::string mPath;
+    std::string mBuf;
+};

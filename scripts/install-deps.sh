@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Parcelor needs to build, test and run.
+# Only packages that are missing are installed; the package index is
+# refreshed once, and only when something has to be installed.
+set -euo pipefail
+
+PACKAGES=(
+  cmake
+  ninja-build
+  g++
+  make
+  pkg-config
+  qt6-base-dev
+  libpcre2-dev
+  libgtest-dev
+  libgmock-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+echo "Installing missing packages: ${missing[*]}"
+"${SUDO[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y "${missing[@]}"
