@@ -1,0 +1,215 @@
+// Chunk writing and the overwrite question, answered from a second thread as
+// the window answers it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "engine/thdWorker.h"
+#include "platform/core/FaultInjection.h"
+#include "platform/core/RuntimeException.h"
+#include "support/TempDir.h"
+#include "thdWorkerTestAccess.h"
+
+namespace {
+
+// Plays the window: answers each question the worker asks with the next
+// answer of a list (a negative answer means "request a stop instead").
+class Answerer {
+public:
+    Answerer(clsSplitJobState& state, std::vector<int64_t> answers)
+        : mState(state), mAnswers(std::move(answers)), mThread([this] { Loop(); }) {}
+    ~Answerer() {
+        mDone = true;
+        mThread.join();
+    }
+    int Asked() const { return mAsked; }
+    std::vector<std::string> Paths() const { return mPaths; }
+
+private:
+    void Loop() {
+        while (!mDone) {
+            if (mState.NeedsDecision && mAsked < static_cast<int>(mAnswers.size())) {
+                int64_t answer = mAnswers[mAsked];
+                mPaths.push_back(mState.DecisionTargetPath());
+                ++mAsked;
+                if (answer < 0) {
+                    mState.CancelRequested = true;
+                    while (mState.NeedsDecision && !mDone) std::this_thread::yield();
+                } else {
+                    mState.AnswerDecision(answer);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    clsSplitJobState& mState;
+    std::vector<int64_t> mAnswers;
+    std::atomic<int> mAsked{0};
+    std::vector<std::string> mPaths;
+    std::atomic<bool> mDone{false};
+    std::thread mThread;
+};
+
+class ChunkWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state = std::make_shared<clsSplitJobState>();
+        worker.JobState = state;
+        worker.BaseName = "Book";
+        worker.NamingMode = 0;
+        worker.OutputDirectory = dir.Item();
+    }
+    void TearDown() override { FaultInjection::Clear(); }
+    bool Write(std::string_view text, int64_t& number) {
+        return thdWorkerTestAccess::WriteChunkText(worker, text, number);
+    }
+
+    TempDir dir;
+    std::shared_ptr<clsSplitJobState> state;
+    thdWorker worker;
+};
+
+}  // namespace
+
+TEST_F(ChunkWriter, WritesExactlyThePieceAndNumbersOnlyRealFiles) {
+    int64_t number = 998;
+    struct Step { std::string text; const char* file; std::string content; };
+    const Step steps[] = {
+        {" \t\r\n ", nullptr, ""},  // blank: no file, no number
+        {"\n\nfirst\n\n", "Book - 998.txt", "\n\nfirst\n\n"},
+        {"\xE2\x80\x9C\xE2\x80\x9D", "Book - 999.txt", "\"\""},  // curly quotes only is not blank
+        {"third", "Book - 1000.txt", "third"},
+        {"fourth", "Book - 1001.txt", "fourth"},
+    };
+    for (const auto& s : steps) EXPECT_TRUE(Write(s.text, number));
+    EXPECT_EQ(number, 1002);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Book - 1000.txt", "Book - 1001.txt", "Book - 998.txt", "Book - 999.txt"}));
+    for (const auto& s : steps) {
+        if (s.file) {
+            EXPECT_EQ(dir.Read(s.file), s.content);
+        }
+    }
+    EXPECT_EQ(state->OutputFilesWritten, 4);
+    EXPECT_EQ(state->TakeLog(), "Wrote Book - 998.txt\nWrote Book - 999.txt\nWrote Book - 1000.txt\nWrote Book - 1001.txt\n");
+    EXPECT_EQ(state->CurrentMessage(), "Writing Book - 1001.txt");
+}
+
+TEST_F(ChunkWriter, NumberBeforeNameNaming) {
+    worker.NamingMode = 1;
+    int64_t number = 7;
+    EXPECT_TRUE(Write("x", number));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"007 - Book.txt"});
+}
+
+TEST_F(ChunkWriter, AStopRequestedBeforehandWritesNothing) {
+    state->CancelRequested = true;
+    int64_t number = 1;
+    EXPECT_FALSE(Write("text", number));
+    EXPECT_EQ(number, 1);
+    EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST_F(ChunkWriter, OverwriteQuestionAnswers) {
+    struct Case {
+        const char* what;
+        int64_t answer;  // negative: a stop arrives while the worker waits
+        bool result;
+        int64_t numberAfter;
+        std::string contentAfter;
+        bool cancelAfter;
+        int64_t written;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"overwrite", DecisionOverwrite, true, 2, "new", false, 1, "Writing Book - 001.txt"},
+        {"skip", DecisionSkip, true, 2, "old", false, 0, "Waiting for overwrite decision..."},
+        {"cancel", DecisionCancel, false, 1, "old", true, 0, "Waiting for overwrite decision..."},
+        {"stop while waiting", -1, false, 1, "old", true, 0, "Waiting for overwrite decision..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = std::make_shared<clsSplitJobState>();
+        worker.JobState = state;
+        dir.Write("Book - 001.txt", "old");
+        int64_t number = 1;
+        bool result;
+        {
+            Answerer window(*state, {c.answer});
+            result = Write("new", number);
+            EXPECT_EQ(window.Asked(), 1);
+            EXPECT_EQ(window.Paths().at(0), (dir.Path() / "Book - 001.txt").string());
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(number, c.numberAfter);
+        EXPECT_EQ(dir.Read("Book - 001.txt"), c.contentAfter);
+        EXPECT_EQ(state->CancelRequested, c.cancelAfter);
+        EXPECT_EQ(state->OutputFilesWritten, c.written);
+        EXPECT_FALSE(state->NeedsDecision);
+        EXPECT_EQ(state->CurrentMessage(), c.status);
+        EXPECT_EQ(state->ErrorsCount, 0);
+    }
+}
+
+// Overwriting replaces the directory entry: a link in the chunk's place is
+// removed, and the file it pointed to is left as it was.
+TEST_F(ChunkWriter, OverwriteNeverWritesThroughALink) {
+    TempDir elsewhere;
+    elsewhere.Write("precious.txt", "keep me");
+    std::filesystem::create_symlink(elsewhere.Path() / "precious.txt", dir.Path() / "Book - 001.txt");
+    int64_t number = 1;
+    {
+        Answerer window(*state, {DecisionOverwrite});
+        EXPECT_TRUE(Write("chunk", number));
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "Book - 001.txt"));
+    EXPECT_EQ(dir.Read("Book - 001.txt"), "chunk");
+    EXPECT_EQ(elsewhere.Read("precious.txt"), "keep me");
+}
+
+TEST_F(ChunkWriter, AFailedRemovalIsCountedAndAskedAgainForTheSameName) {
+    // A non-empty folder in the chunk's place cannot be removed, even by root.
+    std::filesystem::create_directories(dir.Path() / "Book - 001.txt" / "inside");
+    int64_t number = 1;
+    Answerer window(*state, {DecisionOverwrite, DecisionOverwrite});
+    EXPECT_FALSE(Write("one", number));
+    EXPECT_FALSE(Write("two", number));
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(state->ErrorsCount, 2);
+    const std::string log = state->TakeLog();
+    EXPECT_TRUE(log.starts_with("Unable to remove existing file: ")) << log;
+    EXPECT_NE(log.find("\nUnable to remove existing file: "), std::string::npos) << log;
+    EXPECT_FALSE(state->CancelRequested);
+    EXPECT_EQ(window.Paths(), (std::vector<std::string>(2, (dir.Path() / "Book - 001.txt").string())));
+}
+
+TEST_F(ChunkWriter, AWriteOrCloseFailureRaisesAndLeavesNoHalfFile) {
+    for (auto op : {FaultInjection::Op::Write, FaultInjection::Op::Close, FaultInjection::Op::Create}) {
+        FaultInjection::Arm(op, "Book - 005.txt", ENOSPC);
+        int64_t number = 5;
+        EXPECT_THROW(Write("text", number), RuntimeException);
+        FaultInjection::Clear();
+        EXPECT_EQ(number, 5);
+        EXPECT_EQ(state->OutputFilesWritten, 0);
+        EXPECT_EQ(state->LogBuffer(), "");
+        EXPECT_TRUE(dir.Names().empty());
+    }
+}
+
+TEST_F(ChunkWriter, TheChunkNumberNeverWraps) {
+    int64_t number = INT64_MAX;
+    EXPECT_THROW(Write("last", number), RuntimeException);
+    EXPECT_EQ(number, INT64_MAX);
+    EXPECT_EQ(dir.Read("Book - 9223372036854775807.txt"), "last");
+}
+
+TEST_F(ChunkWriter, ABaseNameThatLeavesTheFolderIsRefused) {
+    worker.BaseName = "../escape";
+    int64_t number = 1;
+    EXPECT_THROW(Write("text", number), RuntimeException);
+    EXPECT_TRUE(dir.Names().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape - 001.txt"));
+}

@@ -1,0 +1,216 @@
+// The platform layer under the engine: streams, encodings, folder items.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/core/Encodings.h"
+#include "platform/core/FaultInjection.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/RuntimeException.h"
+#include "platform/core/System.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextStreams.h"
+#include "support/TempDir.h"
+
+namespace {
+std::vector<std::string> ReadAllLines(const FolderItem& file, std::vector<bool>* eofAfter = nullptr) {
+    auto in = TextInputStream::Open(file);
+    std::vector<std::string> lines;
+    while (!in->EndOfFile()) {
+        lines.push_back(in->ReadLine());
+        if (eofAfter) eofAfter->push_back(in->EndOfFile());
+    }
+    in->Close();
+    return lines;
+}
+}  // namespace
+
+TEST(TextInputStream, ReadLineEndsLinesAtLfCrLfAndLoneCr) {
+    TempDir dir;
+    using L = std::vector<std::string>;
+    struct Case { std::string bytes; L lines; };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\rc", {"a", "b", "c"}},
+        {"a\n\n", {"a", ""}},
+        {"\n", {""}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"x\n\ny", {"x", "", "y"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<bool> eof;
+        EXPECT_EQ(ReadAllLines(dir.Write("f.txt", c.bytes), &eof), c.lines) << c.bytes;
+        // The end of the file is reported right after the last line.
+        for (size_t i = 0; i < eof.size(); ++i) EXPECT_EQ(eof[i], i + 1 == eof.size()) << c.bytes;
+    }
+}
+
+TEST(TextInputStream, LongLinesAndCrLfAcrossTheBufferEdge) {
+    TempDir dir;
+    const size_t big = (1 << 20) - 1;
+    std::string text = std::string(big, 'x') + "\r\n" + std::string(3 << 20, 'y') + "\nz";
+    auto lines = ReadAllLines(dir.Write("f.txt", text));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].size(), big);
+    EXPECT_EQ(lines[1].size(), 3u << 20);
+    EXPECT_EQ(lines[2], "z");
+}
+
+TEST(TextInputStream, ReadNeverSplitsACharacter) {
+    TempDir dir;
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";
+    auto in = TextInputStream::Open(dir.Write("f.txt", text));
+    EXPECT_EQ(in->Read(2), "a\xC3\xA9");
+    EXPECT_EQ(in->Read(2), "\xE2\x82\xAC\xF0\x9F\x98\x80");
+    EXPECT_EQ(in->Read(5), "z");
+    EXPECT_TRUE(in->EndOfFile());
+    EXPECT_EQ(in->Read(5), "");
+}
+
+TEST(TextInputStream, ReadBlockEndsOnAWholeCharacter) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "\xF0\x9F\x98\x80" "ab\xC3\xA9";
+    auto in = TextInputStream::Open(dir.Write("f.txt", text));
+    std::string all;
+    for (size_t block : {1, 2, 3, 5, 7, 4096, 1 << 20}) {
+        std::string piece;
+        size_t n = in->ReadBlock(piece, block);
+        ASSERT_EQ(n, piece.size());
+        EXPECT_TRUE(Encodings::IsValidUTF8(piece)) << block;
+        all += piece;
+    }
+    EXPECT_EQ(all, text);
+    std::string rest;
+    EXPECT_EQ(in->ReadBlock(rest, 10), 0u);
+}
+
+TEST(TextInputStream, AReadErrorRaisesInsteadOfEndingTheFile) {
+    TempDir dir;
+    FolderItem file = dir.Write("f.txt", "line\n");
+    auto in = TextInputStream::Open(file);
+    FaultInjection::Arm(FaultInjection::Op::Read, "f.txt", EIO);
+    EXPECT_THROW(in->EndOfFile(), RuntimeException);
+    FaultInjection::Clear();
+    // A folder opened as a file fails on its first read.
+    std::filesystem::create_directory(dir.Path() / "sub");
+    auto folder = TextInputStream::Open(dir.Child("sub"));
+    EXPECT_THROW(folder->ReadLine(), RuntimeException);
+    EXPECT_THROW(TextInputStream::Open(dir.Child("missing")), RuntimeException);
+}
+
+TEST(TextOutputStream, CreateReplacesTheEntryNotALinksTarget) {
+    TempDir dir, elsewhere;
+    elsewhere.Write("target.txt", "keep");
+    std::filesystem::create_symlink(elsewhere.Path() / "target.txt", dir.Path() / "out.txt");
+    auto out = TextOutputStream::Create(dir.Child("out.txt"));
+    out->Write("new");
+    out->WriteLine(" line");
+    out->Close();
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "out.txt"));
+    EXPECT_EQ(dir.Read("out.txt"), "new line\n");
+    EXPECT_EQ(elsewhere.Read("target.txt"), "keep");
+    EXPECT_THROW(TextOutputStream::CreateExclusive(dir.Child("out.txt"), 0600), RuntimeException);
+}
+
+TEST(TextOutputStream, WriteAndCloseFailuresRaise) {
+    TempDir dir;
+    for (auto op : {FaultInjection::Op::Write, FaultInjection::Op::Close}) {
+        auto out = TextOutputStream::Create(dir.Child("o.txt"));
+        out->Write(std::string(3 << 20, 'x'));  // large enough to go out before Close
+        FaultInjection::Arm(op, "o.txt", ENOSPC);
+        out->Write("tail");
+        EXPECT_THROW(out->Close(), RuntimeException);
+        FaultInjection::Clear();
+    }
+}
+
+TEST(Encodings, StrictUtf8Validity) {
+    struct Case { std::string bytes; bool valid; };
+    const Case cases[] = {
+        {"", true}, {"ascii", true}, {"\xC3\xA9", true}, {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+        {"\xC0\xAF", false},          // overlong
+        {"\xE0\x80\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xC3", false},              // truncated
+        {"\x80", false},              // stray continuation
+        {"\xFF", false},
+        {"\x93word\x94", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Encodings::IsValidUTF8(c.bytes), c.valid) << c.bytes;
+    // Fed in pieces that split a character, the verdict is the same.
+    Encodings::UTF8Validator v;
+    EXPECT_TRUE(v.Feed("a\xF0\x9F"));
+    EXPECT_FALSE(v.Finish());
+    EXPECT_TRUE(v.Feed("\x98\x80"));
+    EXPECT_TRUE(v.Finish());
+}
+
+TEST(Encodings, SingleByteConversions) {
+    EXPECT_EQ(Encodings::ConvertWindows1252ToUTF8("\x80\x93\x94\x97\xE9"), "\xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x94\xC3\xA9");
+    for (unsigned char b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+        EXPECT_FALSE(Encodings::IsDefinedInWindows1252(b));
+        EXPECT_THROW(Encodings::ConvertWindows1252ToUTF8(std::string(1, static_cast<char>(b))), RuntimeException);
+    }
+    EXPECT_EQ(Encodings::ConvertLatin1ToUTF8("\x81\xE9\xFF"), "\xC2\x81\xC3\xA9\xC3\xBF");
+}
+
+TEST(FolderItem, RemoveTakesTheEntryItself) {
+    TempDir dir, elsewhere;
+    elsewhere.Write("target.txt", "keep");
+    std::filesystem::create_symlink(elsewhere.Path() / "target.txt", dir.Path() / "link.txt");
+    std::filesystem::create_symlink(dir.Path() / "gone", dir.Path() / "dangling");
+    EXPECT_TRUE(dir.Child("dangling").Exists());
+    dir.Child("link.txt").Remove();
+    dir.Child("dangling").Remove();
+    EXPECT_TRUE(dir.Names().empty());
+    EXPECT_EQ(elsewhere.Read("target.txt"), "keep");
+    std::filesystem::create_directories(dir.Path() / "full" / "x");
+    EXPECT_THROW(dir.Child("full").Remove(), RuntimeException);
+    EXPECT_THROW(dir.Child("missing").Remove(), RuntimeException);
+}
+
+TEST(FolderItem, QueriesAndChildren) {
+    TempDir dir;
+    dir.Write("a.txt", "12345");
+    std::filesystem::create_directory(dir.Path() / "sub");
+    FolderItem a = dir.Child("a.txt");
+    EXPECT_EQ(a.Length(), 5);
+    EXPECT_EQ(a.Name(), "a.txt");
+    EXPECT_FALSE(a.IsFolder());
+    EXPECT_TRUE(dir.Item().IsFolder());
+    EXPECT_EQ(a.Parent().NativePath(), dir.Path().string());
+    EXPECT_EQ(dir.Item().Children().size(), 2u);
+    EXPECT_THROW(dir.Child("missing").Length(), RuntimeException);
+    EXPECT_THROW(a.Children(), RuntimeException);
+    std::filesystem::create_symlink(dir.Path() / "a.txt", dir.Path() / "l.txt");
+    EXPECT_TRUE(a.IsSameFileAs(dir.Child("l.txt")));
+    EXPECT_FALSE(a.IsSameFileAs(dir.Child("sub")));
+}
+
+TEST(Text, TrimAndCase) {
+    EXPECT_EQ(Text::Trim(" \t\r\n a b \n"), "a b");
+    EXPECT_TRUE(Text::IsBlank(" \t\r\n"));
+    EXPECT_FALSE(Text::IsBlank("\xC2\xA0"));
+    EXPECT_TRUE(Text::StartsWithIgnoreCase("CHAPTER one", "chapter"));
+    EXPECT_TRUE(Text::EndsWithIgnoreCase("a.TXT", ".txt"));
+    EXPECT_EQ(Text::CharacterCount("a\xF0\x9F\x98\x80\xC3\xA9"), 3);
+    EXPECT_EQ(Text::ByteOffsetOfCharacter("a\xF0\x9F\x98\x80\xC3\xA9", 2), 5u);
+}
+
+TEST(SpecialFolder, TemporaryHonoursTmpdir) {
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", "/some/where", 1);
+    EXPECT_EQ(SpecialFolder::Temporary().NativePath(), "/some/where");
+    unsetenv("TMPDIR");
+    EXPECT_EQ(SpecialFolder::Temporary().NativePath(), "/tmp");
+    if (old) setenv("TMPDIR", saved.c_str(), 1);
+}

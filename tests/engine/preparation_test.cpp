@@ -1,0 +1,232 @@
+// Input preparation: which inputs are read as they are, which are converted
+// into a temporary UTF-8 copy, and what that copy holds.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/modTextSplitUtils.h"
+#include "engine/thdWorker.h"
+#include "platform/core/Encodings.h"
+#include "platform/core/FaultInjection.h"
+#include "platform/core/RuntimeException.h"
+#include "platform/core/System.h"
+#include "support/TempDir.h"
+#include "thdWorkerTestAccess.h"
+
+namespace {
+
+// What the preparation must produce, computed on the whole text at once.
+std::string WholeFileReference(const std::string& raw) {
+    using namespace modTextSplitUtils;
+    if (Encodings::IsValidUTF8(raw)) return NormalizeSmartQuotes(raw);
+    try {
+        return NormalizeSmartQuotes(Encodings::ConvertWindows1252ToUTF8(raw));
+    } catch (const RuntimeException&) {
+        return NormalizeSmartQuotes(Encodings::ConvertLatin1ToUTF8(raw));
+    }
+}
+
+class Preparation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir.Path() / "tmp");
+        const char* old = std::getenv("TMPDIR");
+        if (old) oldTmp = old;
+        hadTmp = old != nullptr;
+        setenv("TMPDIR", (dir.Path() / "tmp").c_str(), 1);
+        state = std::make_shared<clsSplitJobState>();
+        worker.JobState = state;
+    }
+    void TearDown() override {
+        FaultInjection::Clear();
+        if (hadTmp) setenv("TMPDIR", oldTmp.c_str(), 1); else unsetenv("TMPDIR");
+    }
+    std::vector<std::string> TempNames() const {
+        std::vector<std::string> names;
+        for (auto& e : std::filesystem::directory_iterator(dir.Path() / "tmp")) names.push_back(e.path().filename());
+        return names;
+    }
+
+    TempDir dir;
+    std::string oldTmp;
+    bool hadTmp = false;
+    std::shared_ptr<clsSplitJobState> state;
+    thdWorker worker;
+};
+
+}  // namespace
+
+TEST_F(Preparation, ConvertsOnlyWhatNeedsIt) {
+    const std::string BOM = "\xEF\xBB\xBF";
+    struct Case { const char* what; std::string raw; bool copy; std::string expected; };
+    const Case cases[] = {
+        {"empty", "", false, ""},
+        {"ascii", "plain text\r\nline two\n", false, "plain text\r\nline two\n"},
+        {"utf8 with accents", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", false, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"utf8 backtick", "a`b", true, "a'b"},
+        {"utf8 em dash", "a\xE2\x80\x94" "b", true, "a-b"},
+        {"utf8 curly quotes", "\xE2\x80\x9Chi\xE2\x80\x9D", true, "\"hi\""},
+        {"utf8 acute accent", "\xC2\xB4x", true, "'x"},
+        {"bom kept", BOM + "x", false, BOM + "x"},
+        {"bom kept in copy", BOM + "x`", true, BOM + "x'"},
+        {"windows-1252", "\x93word\x94 \x97 \xB4 \xE9 \x80", true, "\"word\" - ' \xC3\xA9 \xE2\x82\xAC"},
+        {"latin-1 fallback", "\x81\xE9\x93`\xB4", true, "\xC2\x81\xC3\xA9\xC2\x93''"},
+        {"overlong utf8 is not utf8", "\xC0\xAF", true, "\xC3\x80\xC2\xAF"},
+        {"truncated utf8 at the end", "ok\xE2\x82", true, "ok\xC3\xA2\xE2\x80\x9A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(WholeFileReference(c.raw), c.expected);
+        thdWorker w;
+        w.JobState = std::make_shared<clsSplitJobState>();
+        w.InputFile = dir.Write("input.txt", c.raw);
+        ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(w));
+        EXPECT_EQ(thdWorkerTestAccess::PreparedInputIsTemp(w), c.copy);
+        FolderItem prepared = thdWorkerTestAccess::GetSplitInputFile(w);
+        EXPECT_EQ(prepared.NativePath() == w.InputFile->NativePath(), !c.copy);
+        EXPECT_EQ(TempDir::ReadPath(prepared.Path()), c.expected);
+        EXPECT_EQ(w.JobState->TakeLog(), c.copy ? "Input file was normalized to a temporary UTF-8 file.\n"
+                                                : "Input file encoding detected as UTF-8.\n");
+        EXPECT_EQ(dir.Read("input.txt"), c.raw);
+        thdWorkerTestAccess::CleanupPreparedInputFile(w);
+        EXPECT_TRUE(TempNames().empty());
+    }
+}
+
+// Large inputs are streamed in blocks; what straddles a block edge must come
+// out exactly as if the whole file had been converted at once.
+TEST_F(Preparation, StreamingMatchesTheWholeFileConversion) {
+    const size_t block = 4 << 20;
+    struct Case { const char* what; std::string raw; };
+    std::vector<Case> cases = {
+        {"em dash across the edge", std::string(block - 1, 'a') + "\xE2\x80\x94" + "b"},
+        {"acute accent across the edge", std::string(block - 1, 'a') + "\xC2\xB4" + "b"},
+        {"euro across the edge, backtick later", std::string(block - 2, 'a') + "\xE2\x82\xAC" + "x`"},
+        {"invalid byte only after the first block", "\x93q\x94" + std::string(block + 10, 'z') + "\xE9"},
+        {"undefined byte only after the first block", "\x93q\x94" + std::string(block + 10, 'z') + "\x8D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        thdWorker w;
+        w.JobState = std::make_shared<clsSplitJobState>();
+        w.InputFile = dir.Write("big.txt", c.raw);
+        ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(w));
+        ASSERT_TRUE(thdWorkerTestAccess::PreparedInputIsTemp(w));
+        EXPECT_TRUE(TempDir::ReadPath(thdWorkerTestAccess::GetSplitInputFile(w).Path()) == WholeFileReference(c.raw));
+        thdWorkerTestAccess::CleanupPreparedInputFile(w);
+    }
+}
+
+TEST_F(Preparation, TheCopyIsPrivateAndNamedWithTicks) {
+    worker.InputFile = dir.Write("input.txt", "a`b");
+    ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(worker));
+    FolderItem copy = thdWorkerTestAccess::GetSplitInputFile(worker);
+    EXPECT_EQ(copy.Parent().NativePath(), (dir.Path() / "tmp").string());
+    const std::string name = copy.Name();
+    ASSERT_TRUE(name.starts_with("parcelor_utf8_") && name.ends_with(".txt")) << name;
+    const std::string digits = name.substr(14, name.size() - 18);
+    EXPECT_FALSE(digits.empty());
+    EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << name;
+    struct stat st;
+    ASSERT_EQ(::stat(copy.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    thdWorkerTestAccess::CleanupPreparedInputFile(worker);
+    EXPECT_FALSE(copy.Exists());
+}
+
+// An existing entry of the copy's name (here a link to the input itself) is
+// neither removed nor written through: the copy takes the next free number.
+TEST_F(Preparation, ATakenNameIsLeftAloneAndTheNextNumberUsed) {
+    const std::string raw = "a`b";
+    worker.InputFile = dir.Write("input.txt", raw);
+    const int64_t now = System::Ticks();
+    for (int64_t t = now; t < now + 3000; ++t)
+        std::filesystem::create_symlink(dir.Path() / "input.txt", dir.Path() / "tmp" / ("parcelor_utf8_" + std::to_string(t) + ".txt"));
+    ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(worker));
+    FolderItem copy = thdWorkerTestAccess::GetSplitInputFile(worker);
+    EXPECT_FALSE(std::filesystem::is_symlink(copy.Path()));
+    EXPECT_EQ(TempDir::ReadPath(copy.Path()), "a'b");
+    EXPECT_EQ(dir.Read("input.txt"), raw);
+    thdWorkerTestAccess::CleanupPreparedInputFile(worker);
+    EXPECT_EQ(TempNames().size(), 3000u);
+}
+
+TEST_F(Preparation, AnUnreadableInputCountsOneErrorAndStaysUntouched) {
+    struct Case { const char* what; std::function<void()> arrange; };
+    const std::string raw = "text`";
+    const Case cases[] = {
+        {"a folder in place of the file", [&] { worker.InputFile = dir.Child("folder"); std::filesystem::create_directory(dir.Path() / "folder"); }},
+        {"a missing file", [&] { worker.InputFile = dir.Child("missing.txt"); }},
+        {"a read error", [&] { worker.InputFile = dir.Write("input.txt", raw); FaultInjection::Arm(FaultInjection::Op::Read, "input.txt", EIO); }},
+        {"a failing open", [&] { worker.InputFile = dir.Write("input.txt", raw); FaultInjection::Arm(FaultInjection::Op::Open, "input.txt", EACCES); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = std::make_shared<clsSplitJobState>();
+        worker.JobState = state;
+        c.arrange();
+        EXPECT_FALSE(thdWorkerTestAccess::PrepareSplitInputFile(worker));
+        FaultInjection::Clear();
+        EXPECT_EQ(state->ErrorsCount, 1);
+        const std::string log = state->TakeLog();
+        EXPECT_TRUE(log.starts_with("Could not prepare UTF-8 input file: ")) << log;
+        EXPECT_NE(log.find(worker.InputFile->Name()), std::string::npos) << log;
+        EXPECT_EQ(thdWorkerTestAccess::PreparedInputFile(worker)->NativePath(), worker.InputFile->NativePath());
+        EXPECT_FALSE(thdWorkerTestAccess::PreparedInputIsTemp(worker));
+        if (worker.InputFile->Name() == "input.txt") {
+            EXPECT_EQ(dir.Read("input.txt"), raw);
+        }
+        EXPECT_TRUE(TempNames().empty());
+        thdWorkerTestAccess::CleanupPreparedInputFile(worker);
+    }
+}
+
+TEST_F(Preparation, ACopyWhoseWritingFailedIsRemovedAtTheJobsEnd) {
+    for (auto op : {FaultInjection::Op::Write, FaultInjection::Op::Close}) {
+        state = std::make_shared<clsSplitJobState>();
+        thdWorker w;
+        w.JobState = state;
+        w.Mode = JobModes::Split;
+        w.SplitMethod = 99;
+        w.InputFile = dir.Write("input.txt", "\x93quoted\x94");
+        FaultInjection::Arm(op, "parcelor_utf8_", ENOSPC);
+        w.RunJobHere();
+        FaultInjection::Clear();
+        EXPECT_EQ(state->ErrorsCount, 1);
+        const std::string log = state->TakeLog();
+        EXPECT_TRUE(log.starts_with("Split job started\nCould not prepare UTF-8 input file: ")) << log;
+        EXPECT_EQ(log.find("No split method selected."), std::string::npos) << log;
+        EXPECT_EQ(state->CurrentMessage(), "Completed with errors");
+        EXPECT_TRUE(TempNames().empty());
+    }
+}
+
+TEST_F(Preparation, TheJobRemovesItsCopyAndLeavesTheInput) {
+    worker.Mode = JobModes::Split;
+    worker.SplitMethod = 7;
+    worker.InputFile = dir.Write("input.txt", "a\xE2\x80\x94" "b");
+    state->Start();
+    worker.RunJobHere();
+    EXPECT_EQ(state->TakeLog(),
+              "Split job started\nInput file was normalized to a temporary UTF-8 file.\nNo split method selected.\n");
+    EXPECT_EQ(state->CurrentMessage(), "Completed");
+    EXPECT_EQ(state->ErrorsCount, 0);
+    EXPECT_FALSE(state->IsRunning);
+    EXPECT_TRUE(TempNames().empty());
+    EXPECT_EQ(dir.Read("input.txt"), "a\xE2\x80\x94" "b");
+}
+
+TEST_F(Preparation, AFailedRemovalOfTheCopyIsLoggedButNotCounted) {
+    worker.InputFile = dir.Write("input.txt", "a`b");
+    ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(worker));
+    state->TakeLog();
+    FaultInjection::Arm(FaultInjection::Op::Remove, "parcelor_utf8_", EBUSY);
+    thdWorkerTestAccess::CleanupPreparedInputFile(worker);
+    EXPECT_TRUE(state->TakeLog().starts_with("Could not remove temporary UTF-8 input file: "));
+    EXPECT_EQ(state->ErrorsCount, 0);
+    EXPECT_FALSE(thdWorkerTestAccess::PreparedInputFile(worker).has_value());
+    EXPECT_EQ(TempNames().size(), 1u);
+}
