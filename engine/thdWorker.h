@@ -90,6 +90,20 @@ private:
     void RunSplitByKeyword();
     void RunCombineJob();
 
+    // ---- steps of the size, character-count, paragraph and keyword splits ----
+    // Each returns False when its method must end: a stop was requested, or
+    // a chunk could not be written (an existing file that could not be removed).
+    struct BlockCarry;    // text read but not yet cut off, for the size and character splits
+    struct KeywordCarry;  // the same for the keyword split, with its search state
+    bool DrainSizeBuffer(BlockCarry& carry, int64_t target, int64_t& number);
+    bool DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atEnd, int64_t& number);
+    static int64_t ExtendBoundaryForTrailingQuote(std::string_view text, int64_t cut);
+    bool ProcessParagraph(std::string_view paragraph, std::string& pendingChunk, int64_t maxBytes, int64_t& number);
+    bool ProcessKeywordBuffer(KeywordCarry& carry, int64_t& number);
+    // Bytes asked of each block read by the block-reading splits; the cuts
+    // never depend on it (tests make it tiny to show that).
+    size_t mSplitReadBlockBytes = size_t{1} << 20;
+
     std::optional<FolderItem> mPreparedInputFile;
     bool mPreparedInputIsTemp = false;
     // The temporary copy this job created, complete or not: removed at the end.

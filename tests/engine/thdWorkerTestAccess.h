@@ -19,4 +19,5 @@ public:
         return w.EnsureOutputFile(file, skip);
     }
     static void UpdateProgress(thdWorker& w, int64_t done, int64_t total) { w.UpdateProgress(done, total); }
+    static void SetSplitReadBlockBytes(thdWorker& w, size_t bytes) { w.mSplitReadBlockBytes = bytes; }
 };

@@ -1,0 +1,140 @@
+#pragma once
+// Runs whole jobs on small fixtures, as the window runs them: a private
+// folder holding the input file and an output folder, a fresh job record
+// started with the window's start values, and a stand-in for the window
+// that answers overwrite questions from a second thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/clsSplitJobState.h"
+#include "engine/thdWorker.h"
+#include "support/TempDir.h"
+#include "thdWorkerTestAccess.h"
+
+// A job record that can request a stop the moment the worker logs a given
+// line (for example "Wrote Book - 002.txt"), so a stop lands at an exact
+// point inside a running method.
+class ScriptedJobState : public clsSplitJobState {
+public:
+    std::string StopAfterLine;
+    void AppendLog(std::string_view text) override {
+        clsSplitJobState::AppendLog(text);
+        if (!StopAfterLine.empty() && text == StopAfterLine) CancelRequested = true;
+    }
+};
+
+// Plays the window's side of the overwrite question: answers each question
+// with the next answer of a list. kStopInstead requests a stop while the
+// worker waits instead of answering. Questions beyond the list are answered
+// with Cancel, so a test never hangs.
+class WindowStandIn {
+public:
+    static constexpr int64_t kStopInstead = -1;
+
+    WindowStandIn(clsSplitJobState& state, std::vector<int64_t> answers)
+        : mState(state), mAnswers(std::move(answers)), mThread([this] { Loop(); }) {}
+    ~WindowStandIn() {
+        mDone = true;
+        mThread.join();
+    }
+    int Asked() const { return mAsked; }
+
+private:
+    void Loop() {
+        while (!mDone) {
+            if (mState.NeedsDecision) {
+                const size_t i = static_cast<size_t>(mAsked.load());
+                const int64_t answer = i < mAnswers.size() ? mAnswers[i] : DecisionCancel;
+                ++mAsked;
+                if (answer == kStopInstead) {
+                    mState.CancelRequested = true;
+                    while (mState.NeedsDecision && !mDone) std::this_thread::yield();
+                } else {
+                    mState.AnswerDecision(answer);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    clsSplitJobState& mState;
+    std::vector<int64_t> mAnswers;
+    std::atomic<int> mAsked{0};
+    std::atomic<bool> mDone{false};
+    std::thread mThread;
+};
+
+// One split job over `input`, writing "Book - NNN.txt" files into the
+// fixture's "out" folder.
+class SplitJobFixture {
+public:
+    explicit SplitJobFixture(std::string_view input, int64_t splitMethod) {
+        std::filesystem::create_directory(dir.Path() / "out");
+        state->Start();
+        worker.JobState = state;
+        worker.Mode = JobModes::Split;
+        worker.InputFile = dir.Write("input.txt", input);
+        worker.OutputDirectory = Out();
+        worker.BaseName = "Book";
+        worker.NamingMode = 0;
+        worker.StartSequence = 1;
+        worker.SplitMethod = splitMethod;
+    }
+
+    FolderItem Out() const { return dir.Child("out"); }
+    std::filesystem::path OutPath(const std::string& name) const { return dir.Path() / "out" / name; }
+    void PutExisting(const std::string& name, std::string_view bytes) const { dir.Write("out/" + name, bytes); }
+    void SetReadBlockBytes(size_t bytes) { thdWorkerTestAccess::SetSplitReadBlockBytes(worker, bytes); }
+
+    // Runs the whole job frame on this thread; `answers` go to any overwrite
+    // question, answered from a second thread.
+    void Run(std::vector<int64_t> answers = {}) {
+        WindowStandIn window(*state, std::move(answers));
+        worker.RunJobHere();
+        asked = window.Asked();
+    }
+
+    // The chunk files by number; any other file in the folder fails the test.
+    std::map<int64_t, std::string> Chunks() const {
+        std::map<int64_t, std::string> chunks;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "out")) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with("Book - ") || !name.ends_with(".txt") || !entry.is_regular_file()) {
+                ADD_FAILURE() << "unexpected entry in the output folder: " << name;
+                continue;
+            }
+            const int64_t number = std::stoll(name.substr(7, name.size() - 11));
+            chunks[number] = TempDir::ReadPath(entry.path());
+        }
+        return chunks;
+    }
+    // The chunk texts in number order.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (auto& [number, text] : Chunks()) texts.push_back(text);
+        return texts;
+    }
+    // The log lines the job wrote (taken from the record).
+    std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        const std::string log = state->TakeLog();
+        size_t start = 0;
+        for (size_t lf; (lf = log.find('\n', start)) != std::string::npos; start = lf + 1)
+            lines.push_back(log.substr(start, lf - start));
+        return lines;
+    }
+
+    TempDir dir;
+    std::shared_ptr<ScriptedJobState> state = std::make_shared<ScriptedJobState>();
+    thdWorker worker;
+    int asked = 0;
+};
