@@ -132,14 +132,41 @@ inline const char* SmartQuoteAt(std::string_view text, size_t i, size_t& len) {
     }
     return nullptr;
 }
-inline bool MayStartSmartQuote(unsigned char c) { return c == '`' || c == 0xC2 || c == 0xE2; }
+
+// Eight bytes at a time: can any of them begin one of the five characters
+// (a backtick, or any byte of a multi-byte character)?
+inline bool WordMayHoldSmartQuote(const char* p) {
+    uint64_t w;
+    __builtin_memcpy(&w, p, 8);
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    const uint64_t x = w ^ (kOnes * '`');
+    return ((w | ((x - kOnes) & ~x)) & kHigh) != 0;
+}
+
+// Index of the next of the five characters at or after `i`, or npos.
+size_t NextSmartQuote(std::string_view text, size_t i, size_t& len, const char*& repl) {
+    const size_t n = text.size();
+    while (i < n) {
+        if (i + 8 <= n && !WordMayHoldSmartQuote(text.data() + i)) {
+            i += 8;
+            continue;
+        }
+        const size_t stop = std::min(n, i + 8);
+        for (; i < stop; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c != '`' && c != 0xC2 && c != 0xE2) continue;
+            if ((repl = SmartQuoteAt(text, i, len))) return i;
+        }
+    }
+    return std::string_view::npos;
+}
 }  // namespace
 
 bool NeedsSmartQuoteNormalization(std::string_view text) {
     size_t len;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (MayStartSmartQuote(static_cast<unsigned char>(text[i])) && SmartQuoteAt(text, i, len)) return true;
-    return false;
+    const char* repl;
+    return NextSmartQuote(text, 0, len, repl) != std::string_view::npos;
 }
 
 std::string NormalizeSmartQuotes(std::string_view text) {
@@ -147,16 +174,11 @@ std::string NormalizeSmartQuotes(std::string_view text) {
     out.reserve(text.size());
     size_t start = 0;
     size_t len = 0;
-    for (size_t i = 0; i < text.size();) {
-        const char* repl = MayStartSmartQuote(static_cast<unsigned char>(text[i])) ? SmartQuoteAt(text, i, len) : nullptr;
-        if (!repl) {
-            ++i;
-            continue;
-        }
+    const char* repl = nullptr;
+    for (size_t i; (i = NextSmartQuote(text, start, len, repl)) != std::string_view::npos;) {
         out.append(text.substr(start, i - start));
         out.append(repl);
-        i += len;
-        start = i;
+        start = i + len;
     }
     out.append(text.substr(start));
     return out;

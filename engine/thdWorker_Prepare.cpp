@@ -4,6 +4,7 @@
 // into a temporary copy. The file is streamed twice at most (examine, then
 // convert), so memory stays bounded whatever its size.
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "engine/modTextSplitUtils.h"
@@ -31,86 +32,182 @@ constexpr std::array<bool, 256> MakeUndefined1252() {
 }
 constexpr std::array<bool, 256> kUndefined1252 = MakeUndefined1252();
 
-bool HasHighByte(const char* p, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        __builtin_memcpy(&w, p + i, 8);
-        if (w & 0x8080808080808080ULL) return true;
-    }
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) & 0x80) return true;
-    return false;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHigh = 0x8080808080808080ULL;
+
+inline uint64_t Load8(const unsigned char* p) {
+    uint64_t w;
+    __builtin_memcpy(&w, p, 8);
+    return w;
+}
+inline bool HasBacktick(uint64_t w) {
+    const uint64_t x = w ^ (kOnes * '`');
+    return ((x - kOnes) & ~x & kHigh) != 0;
 }
 
-// One pass over the raw bytes: UTF-8 validity, whether normalisation would
-// change anything, and whether every byte is defined in Windows-1252.
-InputFacts ExamineInput(const FolderItem& file) {
+// Examines the raw bytes in one streaming pass. While the bytes are valid
+// UTF-8 it validates them and notes any of the five characters the
+// normalisation replaces; once they are not, only the question whether
+// Windows-1252 defines every byte remains, and reading stops as soon as
+// that is answered. (The valid prefix before that point is checked for
+// undefined bytes afterwards, in the rare case it matters.)
+class InputExaminer {
+public:
     InputFacts facts;
-    Encodings::UTF8Validator validator;
-    auto in = BinaryInputStream::Open(file);
-    std::string block;
-    std::string tail;  // the last bytes of the previous block
-    for (;;) {
-        in->Read(block, kBlock);
-        if (block.empty()) break;
-        if (facts.validUTF8) facts.validUTF8 = validator.Feed(block);
-        if (facts.validUTF8 && !facts.needsNormalization) {
-            // A character replaced by the normalisation is at most three bytes
-            // long, so one straddling two blocks lies within these four.
-            std::string seam = tail + block.substr(0, 2);
-            facts.needsNormalization = modTextSplitUtils::NeedsSmartQuoteNormalization(seam) ||
-                                       modTextSplitUtils::NeedsSmartQuoteNormalization(block);
-            tail = block.substr(block.size() >= 2 ? block.size() - 2 : 0);
+
+    // Scans p[0, n); returns how many bytes were consumed. A character cut
+    // off at the end (when more is to come) is left for the next call.
+    size_t Scan(const unsigned char* p, size_t n, bool last) {
+        size_t i = facts.validUTF8 ? ScanValid(p, n, last) : 0;
+        if (!facts.validUTF8) {
+            if (validPrefix < 0) validPrefix = consumed + static_cast<int64_t>(i);
+            ScanUndefined(p + i, n - i);
+            consumed += static_cast<int64_t>(n);
+            return n;
         }
-        if (facts.allDefinedIn1252) {
-            const char* p = block.data();
-            for (size_t i = 0; i < block.size(); i += 4096) {
-                size_t n = std::min<size_t>(4096, block.size() - i);
-                if (!HasHighByte(p + i, n)) continue;
-                for (size_t j = i; j < i + n; ++j)
-                    if (kUndefined1252[static_cast<unsigned char>(p[j])]) facts.allDefinedIn1252 = false;
+        consumed += static_cast<int64_t>(i);
+        return i;
+    }
+
+    // Bytes at the start of the file that were valid UTF-8 before the first
+    // invalid one (-1 while the whole file is valid).
+    int64_t validPrefix = -1;
+
+    void ScanUndefined(const unsigned char* p, size_t n) {
+        size_t i = 0;
+        while (facts.allDefinedIn1252 && i < n) {
+            if (i + 8 <= n && !(Load8(p + i) & kHigh)) {
+                i += 8;
+                continue;
             }
+            if (kUndefined1252[p[i]]) facts.allDefinedIn1252 = false;
+            ++i;
         }
     }
-    if (facts.validUTF8) facts.validUTF8 = validator.Finish();
+
+    // True when reading on cannot change any answer.
+    bool Settled() const { return !facts.validUTF8 && !facts.allDefinedIn1252; }
+
+private:
+    size_t ScanValid(const unsigned char* p, size_t n, bool last) {
+        size_t i = 0;
+        while (i < n) {
+            if (i + 8 <= n) {
+                const uint64_t w = Load8(p + i);
+                if (!(w & kHigh)) {
+                    if (HasBacktick(w)) facts.needsNormalization = true;
+                    i += 8;
+                    continue;
+                }
+            }
+            const unsigned char c = p[i];
+            if (c < 0x80) {
+                if (c == '`') facts.needsNormalization = true;
+                ++i;
+                continue;
+            }
+            size_t len;
+            unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+            if (c >= 0xC2 && c <= 0xDF) len = 2;
+            else if (c == 0xE0) { len = 3; lo = 0xA0; }
+            else if (c == 0xED) { len = 3; hi = 0x9F; }  // no surrogates
+            else if (c >= 0xE1 && c <= 0xEF) len = 3;
+            else if (c == 0xF0) { len = 4; lo = 0x90; }
+            else if (c == 0xF4) { len = 4; hi = 0x8F; }
+            else if (c >= 0xF1 && c <= 0xF3) len = 4;
+            else return Invalid(i);
+            if (i + len > n) {
+                if (!last) return i;  // the rest of this character comes with the next read
+                return Invalid(i);    // cut off by the end of the file
+            }
+            if (p[i + 1] < lo || p[i + 1] > hi) return Invalid(i);
+            for (size_t k = 2; k < len; ++k)
+                if (!Text::IsContinuationByte(p[i + k])) return Invalid(i);
+            if ((c == 0xC2 && p[i + 1] == 0xB4) ||
+                (c == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0x9C || p[i + 2] == 0x9D || p[i + 2] == 0x94)))
+                facts.needsNormalization = true;
+            i += len;
+        }
+        return i;
+    }
+
+    size_t Invalid(size_t at) {
+        facts.validUTF8 = false;
+        return at;
+    }
+
+    int64_t consumed = 0;
+};
+
+InputFacts ExamineInput(const FolderItem& file) {
+    InputExaminer examiner;
+    auto in = BinaryInputStream::Open(file);
+    std::string buffer(kBlock + 4, '\0');
+    size_t carried = 0;
+    while (!examiner.Settled()) {
+        const size_t got = in->ReadInto(buffer.data() + carried, kBlock);
+        const size_t have = carried + got;
+        const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+        const size_t used = examiner.Scan(p, have, got == 0);
+        carried = have - used;
+        if (got == 0) break;
+        std::memmove(buffer.data(), buffer.data() + used, carried);
+    }
     in->Close();
-    return facts;
+    if (!examiner.facts.validUTF8 && examiner.facts.allDefinedIn1252 && examiner.validPrefix > 0) {
+        // The bytes before the first invalid one decide the encoding as well.
+        auto again = BinaryInputStream::Open(file);
+        int64_t left = examiner.validPrefix;
+        while (left > 0 && examiner.facts.allDefinedIn1252) {
+            const size_t got = again->ReadInto(buffer.data(), static_cast<size_t>(std::min<int64_t>(left, kBlock)));
+            if (got == 0) break;
+            examiner.ScanUndefined(reinterpret_cast<const unsigned char*>(buffer.data()), got);
+            left -= static_cast<int64_t>(got);
+        }
+        again->Close();
+    }
+    return examiner.facts;
 }
 
 // The UTF-8 bytes each input byte becomes: converted from Windows-1252 or
-// ISO-8859-1 and then normalised, in one table.
-std::array<std::string, 256> MakeSingleByteTable(bool windows1252) {
-    std::array<std::string, 256> table;
+// ISO-8859-1 and then normalised, in one table (at most three bytes each).
+struct SingleByteTable {
+    unsigned char bytes[256][3];
+    unsigned char length[256];
+};
+
+SingleByteTable MakeSingleByteTable(bool windows1252) {
+    SingleByteTable table{};
     for (int b = 0; b < 256; ++b) {
         char32_t cp = windows1252 ? Encodings::Windows1252CodePoint(static_cast<unsigned char>(b)) : b;
         std::string utf8;
         Encodings::AppendUTF8(utf8, cp);
-        table[b] = modTextSplitUtils::NormalizeSmartQuotes(utf8);
+        utf8 = modTextSplitUtils::NormalizeSmartQuotes(utf8);
+        table.length[b] = static_cast<unsigned char>(utf8.size());
+        for (size_t i = 0; i < utf8.size(); ++i) table.bytes[b][i] = static_cast<unsigned char>(utf8[i]);
     }
     return table;
 }
 
 void WriteSingleByteConversion(const FolderItem& input, TextOutputStream& out, bool windows1252) {
-    const auto table = MakeSingleByteTable(windows1252);
+    const SingleByteTable table = MakeSingleByteTable(windows1252);
     auto in = BinaryInputStream::Open(input);
     std::string block;
     std::string converted;
     for (;;) {
         in->Read(block, kBlock);
         if (block.empty()) break;
-        converted.clear();
-        converted.reserve(block.size() + block.size() / 2);
-        size_t start = 0;
-        for (size_t i = 0; i < block.size(); ++i) {
-            const auto b = static_cast<unsigned char>(block[i]);
-            if (b < 0x80 && b != '`') continue;
-            converted.append(block, start, i - start);
-            converted.append(table[b]);
-            start = i + 1;
+        converted.resize(block.size() * 3);
+        auto* dst = reinterpret_cast<unsigned char*>(converted.data());
+        for (char ch : block) {
+            const auto b = static_cast<unsigned char>(ch);
+            // Three bytes are always stored; only `length` of them count.
+            dst[0] = table.bytes[b][0];
+            dst[1] = table.bytes[b][1];
+            dst[2] = table.bytes[b][2];
+            dst += table.length[b];
         }
-        converted.append(block, start, std::string::npos);
-        out.Write(converted);
+        out.Write(std::string_view(converted.data(), dst - reinterpret_cast<unsigned char*>(converted.data())));
     }
     in->Close();
 }

@@ -49,13 +49,17 @@ BinaryInputStream::~BinaryInputStream() { Close(); }
 
 void BinaryInputStream::Read(std::string& out, size_t max) {
     out.resize(max);
+    out.resize(ReadInto(out.data(), max));
+}
+
+size_t BinaryInputStream::ReadInto(char* dst, size_t max) {
     size_t got = 0;
     while (got < max) {
-        size_t n = ReadSome(mFd, mPath, out.data() + got, max - got);
+        size_t n = ReadSome(mFd, mPath, dst + got, max - got);
         if (n == 0) break;
         got += n;
     }
-    out.resize(got);
+    return got;
 }
 
 void BinaryInputStream::Close() {

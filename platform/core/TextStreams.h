@@ -20,6 +20,8 @@ public:
     // Reads up to `max` bytes into `out` (replacing its content); an empty
     // result means the end of the file.
     void Read(std::string& out, size_t max);
+    // Reads up to `max` bytes into `dst`; returns how many (0 at the end).
+    size_t ReadInto(char* dst, size_t max);
     void Close();
 
 private:

@@ -74,6 +74,7 @@ TEST_F(Preparation, ConvertsOnlyWhatNeedsIt) {
         {"bom kept in copy", BOM + "x`", true, BOM + "x'"},
         {"windows-1252", "\x93word\x94 \x97 \xB4 \xE9 \x80", true, "\"word\" - ' \xC3\xA9 \xE2\x82\xAC"},
         {"latin-1 fallback", "\x81\xE9\x93`\xB4", true, "\xC2\x81\xC3\xA9\xC2\x93''"},
+        {"undefined byte inside the valid prefix", "\xC5\x81\xE9", true, "\xC3\x85\xC2\x81\xC3\xA9"},
         {"overlong utf8 is not utf8", "\xC0\xAF", true, "\xC3\x80\xC2\xAF"},
         {"truncated utf8 at the end", "ok\xE2\x82", true, "ok\xC3\xA2\xE2\x80\x9A"},
     };
@@ -106,6 +107,7 @@ TEST_F(Preparation, StreamingMatchesTheWholeFileConversion) {
         {"acute accent across the edge", std::string(block - 1, 'a') + "\xC2\xB4" + "b"},
         {"euro across the edge, backtick later", std::string(block - 2, 'a') + "\xE2\x82\xAC" + "x`"},
         {"invalid byte only after the first block", "\x93q\x94" + std::string(block + 10, 'z') + "\xE9"},
+        {"undefined byte in a valid prefix longer than a block", "\xC5\x81" + std::string(block + 10, 'z') + "\xE9"},
         {"undefined byte only after the first block", "\x93q\x94" + std::string(block + 10, 'z') + "\x8D"},
     };
     for (const auto& c : cases) {
