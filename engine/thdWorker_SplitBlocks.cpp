@@ -1,6 +1,184 @@
-// Placeholder: not built yet.
-#include "engine/thdWorker.h"
-#include "platform/core/RuntimeException.h"
+// The two block-reading splits: by size in UTF-8 bytes and by character
+// count. Both stream the input in large blocks through one carry buffer and
+// cut chunks off its front at the boundary the user chose.
+//
+// Cuts never depend on the block size: each one is decided from the text
+// that follows the previous cut alone (its first `target` bytes or
+// characters, plus, in the character split, the quotes and whitespace that
+// follow a sentence end), and a cut whose decision needs text not read yet
+// waits for the next block.
+//
+// The carry buffer keeps an offset to the uncut text and is compacted once
+// per block, never once per chunk, so the cost stays linear in the input.
+#include <limits>
+#include <string>
+#include <string_view>
 
-void thdWorker::RunSplitBySize() { throw RuntimeException("This job is not available yet."); }
-void thdWorker::RunSplitByCharacterCount() { throw RuntimeException("This job is not available yet."); }
+#include "engine/modTextSplitUtils.h"
+#include "engine/thdWorker.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextStreams.h"
+
+struct thdWorker::BlockCarry {
+    std::string text;
+    size_t start = 0;         // byte offset of the first character not yet cut off
+    int64_t characters = 0;   // characters from `start` on (character split only)
+    // Character split: a cut found whose extension over closing quotes and
+    // whitespace ran into the end of what has been read. It is kept, so the
+    // next block only has to show where the extension stops.
+    bool pending = false;
+    size_t pendingCut = 0;        // bytes from `start`, before the extension
+    int64_t pendingCutChars = 0;  // characters before that cut
+    size_t pendingScanned = 0;    // bytes from `start` known to be quotes or whitespace
+
+    std::string_view Rest() const { return std::string_view(text).substr(start); }
+    void Compact() {
+        if (start == 0) return;
+        text.erase(0, start);
+        start = 0;
+    }
+};
+
+namespace {
+
+inline bool IsSentenceMark(char c) { return c == '.' || c == '!' || c == '?'; }
+
+// Kilobytes to bytes; a setting too large to count in bytes means a target
+// that is never reached.
+int64_t SizeTargetBytes(int64_t kilobytes) {
+    if (kilobytes < 1) kilobytes = 1;
+    if (kilobytes > std::numeric_limits<int64_t>::max() / 1024) return std::numeric_limits<int64_t>::max();
+    return kilobytes * 1024;
+}
+
+}  // namespace
+
+int64_t thdWorker::ExtendBoundaryForTrailingQuote(std::string_view text, int64_t cut) {
+    return modTextSplitUtils::AdjustSentenceBoundaryBytes(text, cut);
+}
+
+bool thdWorker::DrainSizeBuffer(BlockCarry& carry, int64_t target, int64_t& number) {
+    for (;;) {
+        const std::string_view rest = carry.Rest();
+        if (static_cast<int64_t>(rest.size()) < target) return true;
+        if (ShouldStop()) return false;
+        // The boundary is looked for only in the whole characters whose size
+        // first reaches the target, so a chunk never grows past the target
+        // (by more than the one character that straddles it).
+        const int64_t window = modTextSplitUtils::ByteOffsetForByteCount(rest, target);
+        int64_t cut = modTextSplitUtils::FindSizeBoundaryBytes(rest.substr(0, static_cast<size_t>(window)),
+                                                               SplitBoundaryMode);
+        if (cut <= 0) cut = window;
+        if (cut <= 0) return true;
+        carry.start += static_cast<size_t>(cut);
+        if (!WriteChunkText(rest.substr(0, static_cast<size_t>(cut)), number)) return false;
+    }
+}
+
+bool thdWorker::DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atEnd, int64_t& number) {
+    for (;;) {
+        const std::string_view rest = carry.Rest();
+        size_t cut = 0;
+        int64_t cutChars = 0;
+        if (carry.pending) {
+            // Only quotes and whitespace since the cut: the extension may go
+            // on into text not read yet, unless this is the end of the input.
+            const size_t other = rest.find_first_not_of("\" \t\r\n", carry.pendingScanned);
+            if (other == std::string_view::npos && !atEnd) {
+                carry.pendingScanned = rest.size();
+                return true;
+            }
+            cut = carry.pendingCut;
+            cutChars = carry.pendingCutChars;
+            carry.pending = false;
+        } else {
+            if (carry.characters < target || rest.empty()) return true;
+            if (ShouldStop()) return false;
+            const size_t window = Text::ByteOffsetOfCharacter(rest, target);
+            const int64_t found = modTextSplitUtils::FindSizeBoundaryBytes(rest.substr(0, window), SplitBoundaryMode);
+            if (found > 0) {
+                cut = static_cast<size_t>(found);
+                cutChars = cut == window ? target : Text::CharacterCount(rest.substr(0, cut));
+            } else {
+                cut = window;
+                cutChars = target;
+            }
+        }
+
+        const auto extended = static_cast<size_t>(ExtendBoundaryForTrailingQuote(rest, static_cast<int64_t>(cut)));
+        if (!atEnd && extended == rest.size() && cut > 0 && IsSentenceMark(rest[cut - 1])) {
+            carry.pending = true;
+            carry.pendingCut = cut;
+            carry.pendingCutChars = cutChars;
+            carry.pendingScanned = rest.size();
+            return true;
+        }
+        if (extended == 0) return true;
+        // The extension passes ASCII characters only: bytes are characters.
+        carry.characters -= cutChars + static_cast<int64_t>(extended - cut);
+        carry.start += extended;
+        if (!WriteChunkText(rest.substr(0, extended), number)) return false;
+    }
+}
+
+void thdWorker::RunSplitBySize() {
+    int64_t number = StartSequence;
+    const int64_t target = SizeTargetBytes(TargetSizeKB);
+
+    const FolderItem file = GetSplitInputFile();
+    const int64_t total = file.Length();
+    auto in = TextInputStream::Open(file);
+    in->Encoding = "UTF-8";
+
+    BlockCarry carry;
+    int64_t done = 0;
+    bool goOn = true;
+    while (goOn) {
+        if (in->EndOfFile()) break;
+        if (ShouldStop()) break;
+        carry.Compact();
+        const size_t got = in->ReadBlock(carry.text, mSplitReadBlockBytes);
+        if (got == 0) break;
+        goOn = DrainSizeBuffer(carry, target, number);
+        done += static_cast<int64_t>(got);
+        UpdateProgress(done, total);
+    }
+    // What is left is shorter than the target and becomes the last chunk,
+    // unless the split was stopped or a chunk could not be written (then
+    // nothing after it is written).
+    if (goOn && !ShouldStop() && !carry.Rest().empty()) WriteChunkText(carry.Rest(), number);
+    in->Close();
+}
+
+void thdWorker::RunSplitByCharacterCount() {
+    int64_t number = StartSequence;
+    const int64_t target = TargetCharacterCount < 1 ? 1 : TargetCharacterCount;
+
+    const FolderItem file = GetSplitInputFile();
+    const int64_t total = file.Length();
+    auto in = TextInputStream::Open(file);
+    in->Encoding = "UTF-8";
+
+    BlockCarry carry;
+    int64_t done = 0;
+    bool goOn = true;
+    while (goOn) {
+        if (in->EndOfFile()) break;
+        if (ShouldStop()) break;
+        carry.Compact();
+        const size_t before = carry.text.size();
+        const size_t got = in->ReadBlock(carry.text, mSplitReadBlockBytes);
+        if (got == 0) break;
+        carry.characters += Text::CharacterCount(std::string_view(carry.text).substr(before));
+        goOn = DrainCharacterBuffer(carry, target, false, number);
+        done += static_cast<int64_t>(got);
+        UpdateProgress(done, total);
+    }
+    if (goOn && !ShouldStop()) {
+        // At the end of the input a cut still waiting for its extension is
+        // made where the text ends; what is left after it is the last chunk.
+        if (DrainCharacterBuffer(carry, target, true, number) && !ShouldStop() && !carry.Rest().empty())
+            WriteChunkText(carry.Rest(), number);
+    }
+    in->Close();
+}

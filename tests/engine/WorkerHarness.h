@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,15 +22,21 @@
 #include "support/TempDir.h"
 #include "thdWorkerTestAccess.h"
 
-// A job record that can request a stop the moment the worker logs a given
-// line (for example "Wrote Book - 002.txt"), so a stop lands at an exact
-// point inside a running method.
+// A job record that lets a test act at an exact point inside a running
+// method: it can request a stop the moment the worker logs a given line
+// (for example "Wrote Book - 002.txt") or run any step then, and it notes
+// the progress figure at every line logged.
 class ScriptedJobState : public clsSplitJobState {
 public:
     std::string StopAfterLine;
+    std::function<void(std::string_view line)> OnLog;
+    std::vector<int64_t> DoneUnitsAtLog;
+
     void AppendLog(std::string_view text) override {
         clsSplitJobState::AppendLog(text);
+        DoneUnitsAtLog.push_back(DoneUnits);
         if (!StopAfterLine.empty() && text == StopAfterLine) CancelRequested = true;
+        if (OnLog) OnLog(text);
     }
 };
 

@@ -1,0 +1,361 @@
+// The split by size and the split by character count, run as whole jobs.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/modTextSplitUtils.h"
+#include "platform/core/FaultInjection.h"
+#include "platform/core/Text.h"
+#include "WorkerHarness.h"
+
+namespace {
+
+using namespace modTextSplitUtils;
+
+constexpr size_t kDefaultBlock = 0;  // keep the worker's own block size
+const size_t kBlockSizes[] = {1, 2, 3, 7, 64, kDefaultBlock};
+
+std::string Repeat(std::string_view piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s.append(piece);
+    return s;
+}
+
+// 1,000 sentences of exactly 100 characters: 98 letters, a full stop, a space.
+std::string ThousandSentences() {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) {
+        text.append(98, static_cast<char>('a' + i % 26));
+        text.append(". ");
+    }
+    return text;
+}
+
+struct Settings {
+    int64_t method;
+    int64_t target;  // TargetSizeKB or TargetCharacterCount
+    int64_t mode;    // SplitBoundaryMode
+};
+
+void Apply(SplitJobFixture& job, const Settings& s) {
+    job.worker.SplitMethod = s.method;
+    job.worker.SplitBoundaryMode = s.mode;
+    if (s.method == SplitBySize) {
+        job.worker.TargetSizeKB = s.target;
+    } else {
+        job.worker.TargetCharacterCount = s.target;
+    }
+}
+
+// Runs one job over `input` and returns the chunk texts, checking that the
+// chunk numbers run from 1 without a gap and that the job completed.
+std::vector<std::string> Split(std::string_view input, const Settings& s, size_t block = kDefaultBlock) {
+    SplitJobFixture job(input, s.method);
+    Apply(job, s);
+    if (block != kDefaultBlock) job.SetReadBlockBytes(block);
+    job.Run();
+    EXPECT_EQ(job.state->CurrentMessage(), "Completed");
+    EXPECT_EQ(job.state->ErrorsCount, 0);
+    EXPECT_EQ(job.asked, 0);
+    const auto chunks = job.Chunks();
+    int64_t expected = 1;
+    for (const auto& [number, text] : chunks) EXPECT_EQ(number, expected++);
+    EXPECT_EQ(job.state->OutputFilesWritten, static_cast<int64_t>(chunks.size()));
+    return job.Texts();
+}
+
+std::vector<size_t> Lengths(const std::vector<std::string>& texts) {
+    std::vector<size_t> lengths;
+    for (const auto& t : texts) lengths.push_back(t.size());
+    return lengths;
+}
+
+std::vector<size_t> LengthsOf(std::initializer_list<std::pair<size_t, int>> runs) {
+    std::vector<size_t> lengths;
+    for (auto [length, count] : runs) lengths.insert(lengths.end(), count, length);
+    return lengths;
+}
+
+}  // namespace
+
+// The size target bounds each chunk: the boundary is looked for only in the
+// text whose size first reaches the target, not in everything read so far.
+TEST(SplitBlocks, WorkedTextGivesTheTargetSizes) {
+    const std::string text = ThousandSentences();
+    struct Case {
+        Settings settings;
+        std::vector<size_t> lengths;
+    };
+    const Case cases[] = {
+        {{SplitBySize, 1, NearestSentence}, LengthsOf({{1000, 100}})},
+        {{SplitBySize, 7, NearestSentence}, LengthsOf({{7100, 14}, {600, 1}})},
+        {{SplitBySize, 20, NearestSentence}, LengthsOf({{20400, 4}, {18400, 1}})},
+        {{SplitByCharacterCount, 1000, NearestSentence}, LengthsOf({{1000, 100}})},
+        {{SplitByCharacterCount, 150, NearestSentence}, LengthsOf({{100, 1000}})},
+    };
+    for (const auto& c : cases) {
+        for (size_t block : {size_t{4096}, size_t{8192}, kDefaultBlock}) {
+            SCOPED_TRACE(testing::Message() << "method " << c.settings.method << " target " << c.settings.target
+                                            << " block " << block);
+            const auto texts = Split(text, c.settings, block);
+            EXPECT_EQ(Lengths(texts), c.lengths);
+            std::string joined;
+            for (const auto& t : texts) joined += t;
+            EXPECT_EQ(joined, text);
+        }
+    }
+}
+
+// Small fixtures for the rules of each method, each run with blocks from
+// one byte up: the chunks must not change with the block size.
+TEST(SplitBlocks, EdgeCasesAtEveryBlockSize) {
+    const std::string e = "\xC3\xA9";  // é, two bytes
+    struct Case {
+        const char* what;
+        Settings settings;
+        std::string input;
+        std::vector<std::string> chunks;
+    };
+    const std::string tenThousand(10000, 'x');
+    const std::vector<Case> cases = {
+        {"size: empty input", {SplitBySize, 1, NearestSentence}, "", {}},
+        {"size: whitespace only", {SplitBySize, 1, NearestSentence}, std::string(3000, ' ') + "\n\t\r\n", {}},
+        {"size: shorter than the target", {SplitBySize, 1, NearestSentence}, "One. Two", {"One. Two"}},
+        {"size: no boundary cuts where the size reaches the target",
+         {SplitBySize, 1, NearestSentence}, tenThousand,
+         {std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'),
+          std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'),
+          std::string(1024, 'x'), std::string(784, 'x')}},
+        {"size: a character straddling the target is taken whole",
+         {SplitBySize, 1, NearestSentence}, "a" + Repeat(e, 1000),
+         {"a" + Repeat(e, 512), Repeat(e, 488)}},
+        {"size: a quote behind the mark opens the next chunk",
+         {SplitBySize, 1, NearestSentence}, std::string(1000, 'a') + ".\" " + std::string(100, 'b'),
+         {std::string(1000, 'a') + ".", "\" " + std::string(100, 'b')}},
+        {"size: whitespace after the mark stays, up to the window's end",
+         {SplitBySize, 1, NearestSentence}, std::string(1022, 'a') + ".    z",
+         {std::string(1022, 'a') + ". ", "   z"}},
+        {"size: after the last line break",
+         {SplitBySize, 1, NearestParagraph1}, std::string(600, 'a') + "\n" + std::string(300, 'b') + "\n" +
+                                                   std::string(300, 'c'),
+         {std::string(600, 'a') + "\n" + std::string(300, 'b') + "\n", std::string(300, 'c')}},
+        {"size: after the last blank line",
+         {SplitBySize, 1, NearestParagraph2}, std::string(500, 'a') + "\n\n" + std::string(300, 'b') + "\n" +
+                                                   std::string(300, 'c'),
+         {std::string(500, 'a') + "\n\n", std::string(300, 'b') + "\n" + std::string(300, 'c')}},
+        {"size: an unknown boundary mode cuts at the size",
+         {SplitBySize, 1, 7}, std::string(1000, 'a') + ". " + std::string(100, 'b'),
+         {std::string(1000, 'a') + ". " + std::string(22, 'b'), std::string(78, 'b')}},
+        {"size: a target of 0 or less is 1 KB",
+         {SplitBySize, -3, 7}, std::string(1500, 'q'), {std::string(1024, 'q'), std::string(476, 'q')}},
+        {"size: a target too large to count in bytes is never reached",
+         {SplitBySize, std::numeric_limits<int64_t>::max(), NearestSentence}, tenThousand, {tenThousand}},
+        {"size: a target just past the byte range is never reached",
+         {SplitBySize, std::numeric_limits<int64_t>::max() / 1024 + 1, NearestSentence}, "A. B. C.", {"A. B. C."}},
+        {"characters: the cut is extended over a closing quote and a space",
+         {SplitByCharacterCount, 9, NearestSentence}, "He said.\" Next one.", {"He said.\" ", "Next one."}},
+        {"characters: no boundary cuts at the target",
+         {SplitByCharacterCount, 4, NearestSentence}, "abcdefghij", {"abcd", "efgh", "ij"}},
+        {"characters: a blank piece uses no number",
+         {SplitByCharacterCount, 5, NearestParagraph1}, "abc\n\n\n\nabc", {"abc\n\n", "abc"}},
+        {"characters: target 1 in sentence mode",
+         {SplitByCharacterCount, 1, NearestSentence}, "One. Two. Three.",
+         {"O", "n", "e", ". ", "T", "w", "o", ". ", "T", "h", "r", "e", "e", "."}},
+        {"characters: a target of 0 or less is 1",
+         {SplitByCharacterCount, 0, 7}, "ab", {"a", "b"}},
+        {"characters: the extension runs past the window over quotes, then whitespace",
+         {SplitByCharacterCount, 6, NearestSentence}, "First.\"\"   \n Next", {"First.\"\"   \n ", "Next"}},
+        {"characters: a quote after whitespace opens the next chunk",
+         {SplitByCharacterCount, 6, NearestSentence}, "First. \"Second", {"First. ", "\"Secon", "d"}},
+        {"characters: an extension reaching the end of the input ends there",
+         {SplitByCharacterCount, 3, NearestSentence}, "Ab.\"\" \n", {"Ab.\"\" \n"}},
+        {"characters: counted in characters, not bytes",
+         {SplitByCharacterCount, 2, NearestSentence}, Repeat(e, 5), {Repeat(e, 2), Repeat(e, 2), e}},
+        {"characters: an unknown mode still extends after a mark",
+         {SplitByCharacterCount, 3, 9}, "ab.  cd", {"ab.  ", "cd"}},
+    };
+    for (const auto& c : cases) {
+        for (size_t block : kBlockSizes) {
+            SCOPED_TRACE(testing::Message() << c.what << ", block " << block);
+            EXPECT_EQ(Split(c.input, c.settings, block), c.chunks);
+        }
+    }
+}
+
+// A mixed text with sentence marks, quotes, runs of whitespace and line
+// breaks, and characters of one to four bytes: every block size gives the
+// chunks of one read of the whole text, and no text is lost.
+TEST(SplitBlocks, ChunksDoNotDependOnTheBlockSize) {
+    const char* pieces[] = {"word", " ", ". ", "!\"", "?\"\" ", "\n", "\n\n", "   ", "\t", "\"", "\xC3\xA9",
+                            "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "end.", "\r\n", "x"};
+    std::string text;
+    uint32_t seed = 12345;
+    while (text.size() < 5000) {
+        seed = seed * 1103515245u + 12345u;
+        text += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    const Settings settings[] = {
+        {SplitBySize, 1, NearestSentence},         {SplitBySize, 1, NearestParagraph1},
+        {SplitBySize, 1, NearestParagraph2},       {SplitBySize, 2, 5},
+        {SplitByCharacterCount, 13, NearestSentence}, {SplitByCharacterCount, 200, NearestSentence},
+        {SplitByCharacterCount, 40, NearestParagraph1}, {SplitByCharacterCount, 90, NearestParagraph2},
+    };
+    for (const auto& s : settings) {
+        SCOPED_TRACE(testing::Message() << "method " << s.method << " target " << s.target << " mode " << s.mode);
+        const auto whole = Split(text, s);
+        // Only blank pieces are dropped.
+        std::string joined;
+        for (const auto& t : whole) joined += t;
+        std::string nonBlank, expectedNonBlank;
+        for (char ch : joined)
+            if (!Text::IsBlank(std::string_view(&ch, 1))) nonBlank += ch;
+        for (char ch : text)
+            if (!Text::IsBlank(std::string_view(&ch, 1))) expectedNonBlank += ch;
+        EXPECT_EQ(nonBlank, expectedNonBlank);
+        if (s.method == SplitBySize) {
+            for (const auto& t : whole) EXPECT_LE(t.size(), static_cast<size_t>(s.target * 1024 + 3));
+        }
+        for (size_t block : {size_t{1}, size_t{3}, size_t{17}, size_t{4096}}) {
+            SCOPED_TRACE(testing::Message() << "block " << block);
+            EXPECT_EQ(Split(text, s, block), whole);
+        }
+    }
+}
+
+// Progress is reported once per block, after that block's chunks, as the
+// share of the input's bytes read; an empty input reports none.
+TEST(SplitBlocks, ProgressOncePerBlock) {
+    SplitJobFixture job(std::string(100000, 'x'), SplitBySize);
+    job.worker.TargetSizeKB = 1;
+    job.SetReadBlockBytes(8192);
+    job.Run();
+    std::vector<int64_t> seen;
+    for (int64_t units : job.state->DoneUnitsAtLog)
+        if (seen.empty() || seen.back() != units) seen.push_back(units);
+    std::vector<int64_t> expected;
+    for (int64_t block = 0; block * 8192 < 100000; ++block) expected.push_back(block * 8192 * 1000 / 100000);
+    expected.push_back(1000);  // the last chunk follows the last block
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(job.state->DoneUnits, 1000);
+    EXPECT_EQ(job.state->OutputFilesWritten, 98);
+
+    SplitJobFixture empty("", SplitByCharacterCount);
+    empty.worker.TargetCharacterCount = 10;
+    empty.Run();
+    EXPECT_EQ(empty.state->DoneUnits, 0);
+    EXPECT_TRUE(empty.Chunks().empty());
+    EXPECT_EQ(empty.LogLines(), (std::vector<std::string>{"Split job started", "Input file encoding detected as UTF-8."}));
+}
+
+// Overwrite questions asked in the middle of a running split, answered from
+// a second thread as the window answers them.
+TEST(SplitBlocks, OverwriteAnswersInsideARunningSplit) {
+    // Four chunks of 1,024 bytes; chunk 2 exists already.
+    const std::string input = std::string(1024, 'a') + std::string(1024, 'b') + std::string(1024, 'c') +
+                              std::string(1024, 'd');
+    struct Case {
+        const char* what;
+        int64_t answer;
+        std::map<int64_t, std::string> files;  // the folder afterwards: number -> first letter and length
+        int64_t written;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"overwrite", DecisionOverwrite, {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}, 4, "Completed"},
+        {"skip", DecisionSkip, {{1, "a"}, {2, "old"}, {3, "c"}, {4, "d"}}, 3, "Completed"},
+        {"cancel", DecisionCancel, {{1, "a"}, {2, "old"}}, 1, "Cancelled"},
+        {"stop while waiting", WindowStandIn::kStopInstead, {{1, "a"}, {2, "old"}}, 1, "Cancelled"},
+    };
+    for (int64_t method : {SplitBySize, SplitByCharacterCount}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", method " << method);
+            SplitJobFixture job(input, method);
+            job.worker.TargetSizeKB = 1;
+            job.worker.TargetCharacterCount = 1024;
+            job.worker.SplitBoundaryMode = NearestSentence;
+            job.SetReadBlockBytes(1000);
+            job.PutExisting("Book - 002.txt", "old");
+            job.Run({c.answer});
+            EXPECT_EQ(job.asked, 1);
+            std::map<int64_t, std::string> files;
+            for (const auto& [number, text] : job.Chunks())
+                files[number] = text == "old" ? text : text.substr(0, 1);
+            EXPECT_EQ(files, c.files);
+            for (const auto& [number, text] : job.Chunks()) {
+                if (text != "old") {
+                    EXPECT_EQ(text.size(), 1024u);
+                }
+            }
+            EXPECT_EQ(job.state->OutputFilesWritten, c.written);
+            EXPECT_EQ(job.state->CurrentMessage(), c.status);
+            EXPECT_EQ(job.state->ErrorsCount, 0);
+            EXPECT_FALSE(job.state->IsRunning);
+        }
+    }
+}
+
+// A stop that arrives while a drain runs: the files written stay, nothing
+// more is written, the rest of the text is not written as a last chunk.
+TEST(SplitBlocks, AStopInTheMiddleWritesNothingMore) {
+    for (int64_t method : {SplitBySize, SplitByCharacterCount}) {
+        SCOPED_TRACE(method);
+        SplitJobFixture job(std::string(5000, 'z'), method);
+        job.worker.TargetSizeKB = 1;
+        job.worker.TargetCharacterCount = 1024;
+        job.state->StopAfterLine = "Wrote Book - 002.txt";
+        job.Run();
+        EXPECT_EQ(job.Texts(), (std::vector<std::string>{std::string(1024, 'z'), std::string(1024, 'z')}));
+        EXPECT_EQ(job.state->CurrentMessage(), "Cancelled");
+    }
+}
+
+// An existing chunk file that cannot be removed ends the method there: no
+// later chunk is written, so no text goes missing from the middle of the
+// output, and the job ends with errors.
+TEST(SplitBlocks, AChunkThatCannotBeReplacedEndsTheSplit) {
+    for (int64_t method : {SplitBySize, SplitByCharacterCount}) {
+        SCOPED_TRACE(method);
+        SplitJobFixture job(std::string(1024, 'a') + std::string(1024, 'b') + std::string(1024, 'c') + "tail", method);
+        job.worker.TargetSizeKB = 1;
+        job.worker.TargetCharacterCount = 1024;
+        std::filesystem::create_directories(job.OutPath("Book - 002.txt") / "inside");
+        job.Run({DecisionOverwrite, DecisionOverwrite});
+        EXPECT_EQ(job.asked, 1);
+        EXPECT_EQ(TempDir::ReadPath(job.OutPath("Book - 001.txt")), std::string(1024, 'a'));
+        EXPECT_FALSE(std::filesystem::exists(job.OutPath("Book - 003.txt")));
+        EXPECT_EQ(job.state->OutputFilesWritten, 1);
+        EXPECT_EQ(job.state->ErrorsCount, 1);
+        EXPECT_EQ(job.state->CurrentMessage(), "Completed with errors");
+        const auto lines = job.LogLines();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[2], "Wrote Book - 001.txt");
+        EXPECT_TRUE(lines[3].starts_with("Unable to remove existing file: ")) << lines[3];
+    }
+}
+
+// A read error is a failure of the job, never an early end of the input.
+TEST(SplitBlocks, AReadErrorFailsTheJob) {
+    for (int64_t method : {SplitBySize, SplitByCharacterCount}) {
+        SCOPED_TRACE(method);
+        SplitJobFixture job(std::string(3000, 'r'), method);
+        job.worker.TargetSizeKB = 1;
+        job.worker.TargetCharacterCount = 1024;
+        job.SetReadBlockBytes(1500);
+        job.state->OnLog = [](std::string_view line) {
+            if (line == "Wrote Book - 001.txt") FaultInjection::Arm(FaultInjection::Op::Read, "input.txt", EIO, -1);
+        };
+        job.Run();
+        FaultInjection::Clear();
+        EXPECT_EQ(job.Texts(), std::vector<std::string>{std::string(1024, 'r')});
+        EXPECT_EQ(job.state->ErrorsCount, 1);
+        EXPECT_EQ(job.state->CurrentMessage(), "Completed with errors");
+        const auto lines = job.LogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with("Worker error: ")) << lines.back();
+    }
+}
