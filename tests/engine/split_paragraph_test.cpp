@@ -1,0 +1,192 @@
+// The split by paragraph, run as whole jobs.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/core/FaultInjection.h"
+#include "WorkerHarness.h"
+
+namespace {
+
+// A paragraph of exactly `bytes` bytes: a line of letters and a blank line.
+std::string Paragraph(char letter, size_t bytes) { return std::string(bytes - 2, letter) + "\n\n"; }
+
+std::vector<size_t> Lengths(const std::vector<std::string>& texts) {
+    std::vector<size_t> lengths;
+    for (const auto& t : texts) lengths.push_back(t.size());
+    return lengths;
+}
+
+SplitJobFixture& Configure(SplitJobFixture& job, int64_t paragraphMode, int64_t maxKB) {
+    job.worker.ParagraphMode = paragraphMode;
+    job.worker.ParagraphMaxKB = maxKB;
+    return job;
+}
+
+}  // namespace
+
+TEST(SplitParagraph, ParagraphsAndBlankLines) {
+    struct Case {
+        const char* what;
+        int64_t mode;
+        int64_t maxKB;
+        std::string input;
+        std::vector<std::string> chunks;
+    };
+    const Case cases[] = {
+        {"one blank line ends a paragraph; a second one is a blank paragraph", OneOrMoreNewlines, 0,
+         "A1\nA2\n\nB1\n\n\nC1", {"A1\nA2\n\n", "B1\n\n", "C1"}},
+        {"two blank lines end a paragraph", TwoOrMoreNewlines, 0, "A1\nA2\n\nB1\n\n\nC1", {"A1\nA2\n\nB1\n\n\n", "C1"}},
+        {"a third blank line begins the next paragraph", TwoOrMoreNewlines, 0, "A\n\n\n\nB", {"A\n\n\n", "\nB"}},
+        {"a fourth makes a blank paragraph", TwoOrMoreNewlines, 0, "A\n\n\n\n\nB", {"A\n\n\n", "B"}},
+        {"leading blank lines, one at a time", OneOrMoreNewlines, 0, "\n\n\nX", {"X"}},
+        {"leading blank lines, in pairs", TwoOrMoreNewlines, 0, "\n\n\nX", {"\nX"}},
+        {"a line of blanks is a blank line and stays", OneOrMoreNewlines, 0, "A\n  \t\nB", {"A\n  \t\n", "B"}},
+        {"the final line break is not written", OneOrMoreNewlines, 0, "A\nB\n", {"A\nB"}},
+        {"no blank line: one chunk", TwoOrMoreNewlines, 0, "a\nb\nc\n", {"a\nb\nc"}},
+        {"empty input", OneOrMoreNewlines, 0, "", {}},
+        {"blank lines only", OneOrMoreNewlines, 3, "\n \n\t\n\n", {}},
+        {"CR LF and CR line endings become LF", OneOrMoreNewlines, 0, "A\r\nB\r\n\r\nC\rD", {"A\nB\n\n", "C\nD"}},
+        {"an unknown paragraph mode acts as one or more newlines", 5, 0, "A\n\nB", {"A\n\n", "B"}},
+        {"a maximum of 0 or less: one chunk per paragraph", OneOrMoreNewlines, -1, "A\n\nB", {"A\n\n", "B"}},
+        {"a maximum too large to count in bytes packs everything but blank paragraphs", OneOrMoreNewlines,
+         std::numeric_limits<int64_t>::max(), "A\n\nB\n\n\nC", {"A\n\nB\n\nC"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SplitJobFixture job(c.input, SplitByParagraph);
+        Configure(job, c.mode, c.maxKB).Run();
+        EXPECT_EQ(job.Texts(), c.chunks);
+        int64_t expected = 1;
+        for (const auto& [number, text] : job.Chunks()) EXPECT_EQ(number, expected++);
+        EXPECT_EQ(job.state->CurrentMessage(), "Completed");
+    }
+}
+
+TEST(SplitParagraph, PackingUpToTheMaximum) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<size_t> lengths;
+    };
+    const Case cases[] = {
+        {"600, 300, 500, 2000", Paragraph('a', 600) + Paragraph('b', 300) + Paragraph('c', 500) + std::string(2000, 'd'),
+         {900, 500, 2000}},
+        {"500 and 524 fill one chunk exactly", Paragraph('a', 500) + Paragraph('b', 524) + "z", {1024, 1}},
+        {"500 and 525 do not fit together", Paragraph('a', 500) + Paragraph('b', 525) + "z", {500, 526}},
+        {"a large paragraph after a pending one", Paragraph('a', 100) + Paragraph('b', 3000) + Paragraph('c', 100),
+         {100, 3000, 99}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SplitJobFixture job(c.input, SplitByParagraph);
+        Configure(job, OneOrMoreNewlines, 1).Run();
+        EXPECT_EQ(Lengths(job.Texts()), c.lengths);
+        std::string joined;
+        for (const auto& t : job.Texts()) joined += t;
+        EXPECT_EQ(joined, c.input.ends_with("\n\n") ? c.input.substr(0, c.input.size() - 1) : c.input);
+    }
+}
+
+// Progress counts the rebuilt lines, so an input that ends with a line
+// break stops one byte short.
+TEST(SplitParagraph, Progress) {
+    std::string input;
+    for (int i = 0; i < 1000; ++i) input += "123456789\n";
+    ASSERT_EQ(input.size(), 10000u);
+    SplitJobFixture job(input, SplitByParagraph);
+    job.Run();
+    EXPECT_EQ(job.state->DoneUnits, 999);
+}
+
+TEST(SplitParagraph, OverwriteAnswersInsideARunningSplit) {
+    const std::string input = "A\n\nB\n\nC\n\nD";
+    struct Case {
+        const char* what;
+        int64_t answer;
+        std::vector<std::string> texts;
+        int64_t written;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"overwrite", DecisionOverwrite, {"A\n\n", "B\n\n", "C\n\n", "D"}, 4, "Completed"},
+        {"skip", DecisionSkip, {"A\n\n", "old", "C\n\n", "D"}, 3, "Completed"},
+        {"cancel", DecisionCancel, {"A\n\n", "old"}, 1, "Cancelled"},
+        {"stop while waiting", WindowStandIn::kStopInstead, {"A\n\n", "old"}, 1, "Cancelled"},
+    };
+    for (int64_t maxKB : {0, 1}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", maximum " << maxKB);
+            SplitJobFixture job(maxKB ? Paragraph('A', 1024) + Paragraph('B', 1024) + Paragraph('C', 1024) + "D"
+                                      : input,
+                                SplitByParagraph);
+            Configure(job, OneOrMoreNewlines, maxKB);
+            job.PutExisting("Book - 002.txt", "old");
+            job.Run({c.answer});
+            EXPECT_EQ(job.asked, 1);
+            std::vector<std::string> texts;
+            for (const auto& t : job.Texts()) texts.push_back(maxKB && t != "old" && t != "D" ? t.substr(0, 1) + "\n\n" : t);
+            EXPECT_EQ(texts, c.texts);
+            EXPECT_EQ(job.state->OutputFilesWritten, c.written);
+            EXPECT_EQ(job.state->CurrentMessage(), c.status);
+            EXPECT_EQ(job.state->ErrorsCount, 0);
+        }
+    }
+}
+
+// A stop after the second chunk: the paragraph being gathered and the
+// pending chunk are not written.
+TEST(SplitParagraph, AStopInTheMiddleWritesNothingMore) {
+    for (int64_t maxKB : {0, 1}) {
+        SCOPED_TRACE(maxKB);
+        SplitJobFixture job(Paragraph('a', 1024) + Paragraph('b', 1024) + Paragraph('c', 10) + "d", SplitByParagraph);
+        Configure(job, OneOrMoreNewlines, maxKB);
+        job.state->StopAfterLine = "Wrote Book - 002.txt";
+        job.Run();
+        EXPECT_EQ(job.Texts(), (std::vector<std::string>{Paragraph('a', 1024), Paragraph('b', 1024)}));
+        EXPECT_EQ(job.state->CurrentMessage(), "Cancelled");
+    }
+}
+
+// An existing chunk file that cannot be removed ends the split: no later
+// paragraph is written, so none goes missing between two written chunks.
+TEST(SplitParagraph, AChunkThatCannotBeReplacedEndsTheSplit) {
+    for (int64_t maxKB : {0, 1}) {
+        SCOPED_TRACE(maxKB);
+        SplitJobFixture job(Paragraph('a', 1024) + Paragraph('b', 1024) + Paragraph('c', 1024) + "d",
+                            SplitByParagraph);
+        Configure(job, OneOrMoreNewlines, maxKB);
+        std::filesystem::create_directories(job.OutPath("Book - 002.txt") / "inside");
+        job.Run({DecisionOverwrite, DecisionOverwrite, DecisionOverwrite});
+        EXPECT_EQ(job.asked, 1);
+        EXPECT_EQ(TempDir::ReadPath(job.OutPath("Book - 001.txt")), Paragraph('a', 1024));
+        EXPECT_FALSE(std::filesystem::exists(job.OutPath("Book - 003.txt")));
+        EXPECT_EQ(job.state->OutputFilesWritten, 1);
+        EXPECT_EQ(job.state->ErrorsCount, 1);
+        EXPECT_EQ(job.state->CurrentMessage(), "Completed with errors");
+    }
+}
+
+TEST(SplitParagraph, AReadErrorFailsTheJob) {
+    // Large enough that the stream reads it in more than one piece.
+    std::string input;
+    for (int i = 0; i < 300000; ++i) input += "line\n\n";
+    SplitJobFixture job(input, SplitByParagraph);
+    Configure(job, OneOrMoreNewlines, 100);
+    job.state->OnLog = [](std::string_view line) {
+        if (line == "Wrote Book - 001.txt") FaultInjection::Arm(FaultInjection::Op::Read, "input.txt", EIO, -1);
+    };
+    job.Run();
+    FaultInjection::Clear();
+    EXPECT_EQ(job.state->ErrorsCount, 1);
+    EXPECT_EQ(job.state->CurrentMessage(), "Completed with errors");
+    const auto lines = job.LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("Worker error: Cannot read")) << lines.back();
+    EXPECT_LT(job.state->OutputFilesWritten, 17);
+}
