@@ -1,5 +1,121 @@
-// Placeholder: not built yet.
-#include "engine/thdWorker.h"
-#include "platform/core/RuntimeException.h"
+// The keyword split: the text is cut at every occurrence of a keyword,
+// which either opens the next chunk or is dropped.
+//
+// The input is streamed in large blocks through a carry buffer that holds
+// the text since the last cut. Each search resumes where the previous one
+// stopped (less the keyword's length, for an occurrence that straddles two
+// blocks), so every byte is searched about once and the cuts are those of a
+// search from the front, whatever the block size.
+//
+// Case-insensitive matching folds ASCII letters only (A-Z to a-z, the one
+// folding the program uses for every comparison that ignores case). Other
+// characters, accented and non-Latin letters included, must match exactly.
+// Folding only ASCII keeps the folded copy byte for byte aligned with the
+// text, so a position found in the copy is the same position in the text,
+// and only newly read text is folded.
+#include <string.h>
 
-void thdWorker::RunSplitByKeyword() { throw RuntimeException("This job is not available yet."); }
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "engine/thdWorker.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextStreams.h"
+
+struct thdWorker::KeywordCarry {
+    std::string keyword;  // as searched: folded in the case-insensitive mode
+    bool foldCase = false;
+    bool keepKeyword = false;
+
+    std::string text;    // the text read since the last compaction
+    std::string folded;  // its folded copy (case-insensitive mode only)
+    size_t start = 0;    // where the chunk being gathered begins
+    // No occurrence that counts begins between `start` and `searchFrom`.
+    size_t searchFrom = 0;
+    // Whether `searchFrom` has been placed for the chunk being gathered
+    // (that needs the keyword's length in text after `start`).
+    bool searchPlaced = false;
+
+    const std::string& Searched() const { return foldCase ? folded : text; }
+    void Compact() {
+        if (start == 0) return;
+        text.erase(0, start);
+        if (foldCase) folded.erase(0, start);
+        searchFrom -= std::min(searchFrom, start);
+        start = 0;
+    }
+};
+
+bool thdWorker::ProcessKeywordBuffer(KeywordCarry& carry, int64_t& number) {
+    const size_t length = carry.keyword.size();
+    if (length == 0) return true;  // an empty keyword never matches
+    for (;;) {
+        const std::string& searched = carry.Searched();
+        if (carry.start >= searched.size()) return true;
+        if (ShouldStop()) return false;
+        if (!carry.searchPlaced) {
+            if (searched.size() - carry.start < length) return true;
+            // A chunk kept opening with its keyword is not cut again there.
+            const bool opensWithKeyword = searched.compare(carry.start, length, carry.keyword) == 0;
+            carry.searchFrom = carry.start + (carry.keepKeyword && opensWithKeyword ? length : 0);
+            carry.searchPlaced = true;
+        }
+        const void* hit = nullptr;
+        if (carry.searchFrom < searched.size())
+            hit = ::memmem(searched.data() + carry.searchFrom, searched.size() - carry.searchFrom,
+                           carry.keyword.data(), length);
+        if (!hit) {
+            // An occurrence may still begin in the last length - 1 bytes.
+            if (searched.size() + 1 > length) carry.searchFrom = std::max(carry.searchFrom, searched.size() + 1 - length);
+            return true;
+        }
+        const auto at = static_cast<size_t>(static_cast<const char*>(hit) - searched.data());
+        const std::string_view chunk = std::string_view(carry.text).substr(carry.start, at - carry.start);
+        carry.start = carry.keepKeyword ? at : at + length;
+        carry.searchPlaced = false;
+        if (!WriteChunkText(chunk, number)) return false;
+    }
+}
+
+void thdWorker::RunSplitByKeyword() {
+    KeywordCarry carry;
+    carry.keyword = Keyword;
+    carry.foldCase = KeywordMode == CaseInsensitive;
+    carry.keepKeyword = KeepKeywordDelimiter;
+    if (carry.foldCase) Text::AsciiLowerInPlace(carry.keyword);
+
+    const FolderItem file = GetSplitInputFile();
+    auto in = TextInputStream::Open(file);
+    int64_t number = StartSequence;
+    const int64_t total = file.Length();
+    in->Encoding = "UTF-8";
+
+    std::string block;
+    int64_t done = 0;
+    bool goOn = true;
+    while (goOn) {
+        if (in->EndOfFile()) break;
+        if (ShouldStop()) break;
+        carry.Compact();
+        size_t got = 0;
+        if (carry.foldCase) {
+            block.clear();
+            got = in->ReadBlock(block, mSplitReadBlockBytes);
+            carry.text.append(block);
+            Text::AsciiLowerInPlace(block);
+            carry.folded.append(block);
+        } else {
+            got = in->ReadBlock(carry.text, mSplitReadBlockBytes);
+        }
+        if (got == 0) break;
+        goOn = ProcessKeywordBuffer(carry, number);
+        done += static_cast<int64_t>(got);
+        UpdateProgress(done, total);
+    }
+    // The text after the last occurrence is the last chunk, unless the
+    // split was stopped or a chunk could not be written.
+    if (goOn && !ShouldStop() && carry.start < carry.text.size())
+        WriteChunkText(std::string_view(carry.text).substr(carry.start), number);
+    in->Close();
+}

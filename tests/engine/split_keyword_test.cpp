@@ -1,0 +1,163 @@
+// The split by keyword, run as whole jobs.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/FaultInjection.h"
+#include "WorkerHarness.h"
+
+namespace {
+
+constexpr size_t kDefaultBlock = 0;  // keep the worker's own block size
+
+SplitJobFixture& Configure(SplitJobFixture& job, std::string keyword, int64_t mode, bool keep) {
+    job.worker.Keyword = std::move(keyword);
+    job.worker.KeywordMode = mode;
+    job.worker.KeepKeywordDelimiter = keep;
+    return job;
+}
+
+}  // namespace
+
+// Each case runs with blocks from one byte up, so occurrences straddle
+// blocks in every possible way; the chunks must be the same each time.
+TEST(SplitKeyword, CutsAtEveryOccurrence) {
+    const std::string book = "Intro\nChapter 1\nOne\nChapter 2\nTwo\n";
+    const std::string longStretch = std::string(50000, 'x') + "KW" + std::string(100000, 'y') + "KW" + "z";
+    struct Case {
+        const char* what;
+        std::string keyword;
+        int64_t mode;
+        bool keep;
+        std::string input;
+        std::vector<std::string> chunks;
+    };
+    const Case cases[] = {
+        {"kept: the keyword opens the next chunk", "Chapter", Exact, true, book,
+         {"Intro\n", "Chapter 1\nOne\n", "Chapter 2\nTwo\n"}},
+        {"dropped", "Chapter", Exact, false, book, {"Intro\n", " 1\nOne\n", " 2\nTwo\n"}},
+        {"never occurs: one chunk", "Chapter", Exact, true, "no such word here\n", {"no such word here\n"}},
+        {"starts with it, dropped: no empty first chunk", "KW", Exact, false, "KWabcKWdef", {"abc", "def"}},
+        {"starts with it, kept", "KW", Exact, true, "KWabcKWdef", {"KWabc", "KWdef"}},
+        {"two in a row, dropped", "KW", Exact, false, "aKWKWb", {"a", "b"}},
+        {"two in a row, kept", "KW", Exact, true, "aKWKWb", {"a", "KW", "KWb"}},
+        {"ends with it, dropped", "KW", Exact, false, "aKW", {"a"}},
+        {"ends with it, kept", "KW", Exact, true, "aKW \n", {"a", "KW \n"}},
+        {"a blank remainder writes no file", "KW", Exact, false, "aKW \n\t", {"a"}},
+        {"overlapping occurrences, kept", "aa", Exact, true, "aaab", {"aaab"}},
+        {"overlapping occurrences, dropped", "aa", Exact, false, "aaaab", {"b"}},
+        {"exact: case matters", "Chapter", Exact, true, "aCHAPTERb", {"aCHAPTERb"}},
+        {"mode 2 acts as exact", "Chapter", 2, true, "aCHAPTERb", {"aCHAPTERb"}},
+        {"mode -1 acts as exact", "Chapter", -1, true, "aCHAPTERb", {"aCHAPTERb"}},
+        {"case-insensitive; chunks keep their case", "Chapter", CaseInsensitive, true, "aCHAPTERbchapterc",
+         {"a", "CHAPTERb", "chapterc"}},
+        {"case-insensitive, dropped", "chapter", CaseInsensitive, false, "aCHAPTERbChApTeRc", {"a", "b", "c"}},
+        {"case-insensitive folds ASCII letters only", "\xC3\x89t\xC3\xA9", CaseInsensitive, false,
+         "x\xC3\x89T\xC3\xA9y \xC3\xA9T\xC3\xA9z", {"x", "y \xC3\xA9T\xC3\xA9z"}},
+        {"a keyword of multi-byte characters", "\xE2\x82\xAC\xE2\x82\xAC", Exact, false,
+         "a\xE2\x82\xAC\xE2\x82\xAC\xC3\xA9\xE2\x82\xAC\xE2\x82\xAC" "b", {"a", "\xC3\xA9", "b"}},
+        {"an empty keyword never matches", "", Exact, true, "some text", {"some text"}},
+        {"a long stretch between two occurrences is kept whole", "KW", Exact, false, longStretch,
+         {std::string(50000, 'x'), std::string(100000, 'y'), "z"}},
+        {"empty input", "KW", Exact, true, "", {}},
+    };
+    for (const auto& c : cases) {
+        for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{64}, kDefaultBlock}) {
+            if (c.input.size() > 10000 && block < 64) continue;
+            SCOPED_TRACE(testing::Message() << c.what << ", block " << block);
+            SplitJobFixture job(c.input, SplitByKeyword);
+            Configure(job, c.keyword, c.mode, c.keep);
+            if (block != kDefaultBlock) job.SetReadBlockBytes(block);
+            job.Run();
+            EXPECT_EQ(job.Texts(), c.chunks);
+            int64_t expected = 1;
+            for (const auto& [number, text] : job.Chunks()) EXPECT_EQ(number, expected++);
+            EXPECT_EQ(job.state->CurrentMessage(), "Completed");
+        }
+    }
+}
+
+TEST(SplitKeyword, ProgressOncePerBlock) {
+    SplitJobFixture job(std::string(10000, 'a') + "KW" + std::string(9998, 'b'), SplitByKeyword);
+    Configure(job, "KW", Exact, false);
+    job.SetReadBlockBytes(5000);
+    job.Run();
+    // The first chunk is cut during the third block, after two blocks were counted.
+    EXPECT_EQ(job.state->DoneUnitsAtLog.at(2), 500);
+    EXPECT_EQ(job.state->DoneUnits, 1000);
+}
+
+TEST(SplitKeyword, OverwriteAnswersInsideARunningSplit) {
+    const std::string input = "aKWbKWcKWd";
+    struct Case {
+        const char* what;
+        int64_t answer;
+        std::vector<std::string> texts;
+        int64_t written;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"overwrite", DecisionOverwrite, {"a", "b", "c", "d"}, 4, "Completed"},
+        {"skip", DecisionSkip, {"a", "old", "c", "d"}, 3, "Completed"},
+        {"cancel", DecisionCancel, {"a", "old"}, 1, "Cancelled"},
+        {"stop while waiting", WindowStandIn::kStopInstead, {"a", "old"}, 1, "Cancelled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SplitJobFixture job(input, SplitByKeyword);
+        Configure(job, "KW", Exact, false);
+        job.SetReadBlockBytes(3);
+        job.PutExisting("Book - 002.txt", "old");
+        job.Run({c.answer});
+        EXPECT_EQ(job.asked, 1);
+        EXPECT_EQ(job.Texts(), c.texts);
+        EXPECT_EQ(job.state->OutputFilesWritten, c.written);
+        EXPECT_EQ(job.state->CurrentMessage(), c.status);
+        EXPECT_EQ(job.state->ErrorsCount, 0);
+    }
+}
+
+TEST(SplitKeyword, AStopInTheMiddleWritesNothingMore) {
+    SplitJobFixture job("aKWbKWcKWd", SplitByKeyword);
+    Configure(job, "KW", Exact, false);
+    job.state->StopAfterLine = "Wrote Book - 002.txt";
+    job.Run();
+    EXPECT_EQ(job.Texts(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(job.state->CurrentMessage(), "Cancelled");
+}
+
+// An existing chunk file that cannot be removed ends the split: no later
+// chunk is written, so nothing goes missing between two written chunks.
+TEST(SplitKeyword, AChunkThatCannotBeReplacedEndsTheSplit) {
+    SplitJobFixture job("aKWbKWcKWd", SplitByKeyword);
+    Configure(job, "KW", Exact, false);
+    std::filesystem::create_directories(job.OutPath("Book - 002.txt") / "inside");
+    job.Run({DecisionOverwrite, DecisionOverwrite, DecisionOverwrite});
+    EXPECT_EQ(job.asked, 1);
+    EXPECT_EQ(TempDir::ReadPath(job.OutPath("Book - 001.txt")), "a");
+    EXPECT_FALSE(std::filesystem::exists(job.OutPath("Book - 003.txt")));
+    EXPECT_EQ(job.state->OutputFilesWritten, 1);
+    EXPECT_EQ(job.state->ErrorsCount, 1);
+    EXPECT_EQ(job.state->CurrentMessage(), "Completed with errors");
+}
+
+TEST(SplitKeyword, AReadErrorFailsTheJob) {
+    SplitJobFixture job("aKW" + std::string(3000, 'b'), SplitByKeyword);
+    Configure(job, "KW", Exact, false);
+    job.SetReadBlockBytes(1000);
+    job.state->OnLog = [](std::string_view line) {
+        if (line == "Wrote Book - 001.txt") FaultInjection::Arm(FaultInjection::Op::Read, "input.txt", EIO, -1);
+    };
+    job.Run();
+    FaultInjection::Clear();
+    EXPECT_EQ(job.Texts(), std::vector<std::string>{"a"});
+    EXPECT_EQ(job.state->ErrorsCount, 1);
+    EXPECT_EQ(job.state->CurrentMessage(), "Completed with errors");
+    const auto lines = job.LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("Worker error: Cannot read")) << lines.back();
+}
