@@ -91,8 +91,9 @@ private:
     void RunCombineJob();
 
     // ---- steps of the size, character-count, paragraph and keyword splits ----
-    // Each returns False when its method must end: a stop was requested, or
-    // a chunk could not be written (an existing file that could not be removed).
+    // The drains and the two packers return False when their method must end:
+    // a stop was requested, or a chunk could not be written (an existing
+    // file that could not be removed).
     struct BlockCarry;    // text read but not yet cut off, for the size and character splits
     struct KeywordCarry;  // the same for the keyword split, with its search state
     bool DrainSizeBuffer(BlockCarry& carry, int64_t target, int64_t& number);

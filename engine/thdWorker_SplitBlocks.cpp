@@ -98,7 +98,8 @@ bool thdWorker::DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atE
             const int64_t found = modTextSplitUtils::FindSizeBoundaryBytes(rest.substr(0, window), SplitBoundaryMode);
             if (found > 0) {
                 cut = static_cast<size_t>(found);
-                cutChars = cut == window ? target : Text::CharacterCount(rest.substr(0, cut));
+                // Count only the few characters between the cut and the window's end.
+                cutChars = target - Text::CharacterCount(rest.substr(cut, window - cut));
             } else {
                 cut = window;
                 cutChars = target;
