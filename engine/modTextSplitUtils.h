@@ -59,3 +59,51 @@ std::string BaseNameFromFile(const std::optional<FolderItem>& file);
 bool RunSentenceBoundaryRegressionTests(std::string& report);
 
 }  // namespace modTextSplitUtils
+
+#include <functional>
+
+class RegEx;
+class TextOutputStream;
+
+namespace modTextSplitUtils {
+
+// ---- chapter headers ----
+// True when `line` (without its line ending) opens a chapter under `rule`
+// (a ChapterRules code): ChapterLines, a line beginning with "Chapter"
+// after leading white space, letter case ignored; MarkdownHeadings, a line
+// beginning with "#" after leading white space and holding a blank after
+// that; RegexPattern, `regex` (when given) matches somewhere in the line as
+// read. Any other rule: never. A failing search raises RuntimeException.
+bool IsChapterHeader(std::string_view line, int64_t rule, RegEx* regex);
+
+// ---- combining files ----
+// The files directly in `folder` (links resolved) that are regular files
+// whose names end with ".txt", letter case ignored, in listing order.
+// Empty when the folder is absent, missing or not a folder.
+std::vector<FolderItem> ListTextFiles(const std::optional<FolderItem>& folder);
+
+// The sequence number in a file name: the whole run of ASCII digits that
+// begins at the first place where three digits stand in a row ("Book -
+// 1234.txt" gives 1234, "Chunk - 001.txt" 1), saturating at the largest
+// integer; -1 when no three digits stand in a row.
+int64_t ExtractNumericSequence(std::string_view name);
+
+// Orders two files for combining: negative when `a` comes first, 0 when
+// neither does, positive when `b` does. With `numberedFirst`, names with a
+// sequence number come first, by number; names decide otherwise (letter
+// case ignored, by character code).
+int CompareCombineFiles(const FolderItem& a, const FolderItem& b, bool numberedFirst);
+
+// Orders the files in place exactly as an exchange sort with
+// CompareCombineFiles would (ties included), in O(n log n) for files whose
+// names differ in more than letter case. Sort keys are computed once.
+void SortCombineFiles(std::vector<FolderItem>& files, bool numberedFirst);
+
+// Appends the lines of `file` to `out`, each ended by the native line ending
+// (CR LF and a lone CR read as line endings, the last line ended like the
+// others, the five typographic characters made plain). Streams the file in
+// large blocks. `shouldStop` is asked between blocks; once it says True the
+// line being copied is finished and nothing further is read.
+void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop);
+
+}  // namespace modTextSplitUtils

@@ -1,0 +1,290 @@
+// Which files a combine job joins, in which order, and how each is copied.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "engine/modTextSplitUtils.h"
+#include "platform/core/System.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextStreams.h"
+
+namespace modTextSplitUtils {
+namespace {
+
+constexpr size_t kBlock = 1 << 20;
+
+// Bytes at the end of `text` that start a character whose other bytes are
+// not there yet (0 when the text ends on a whole character).
+size_t IncompleteTail(std::string_view text) {
+    size_t back = 0;
+    while (back < text.size() && back < 3 && Text::IsContinuationByte(static_cast<unsigned char>(text[text.size() - 1 - back])))
+        ++back;
+    if (back == text.size()) return 0;
+    const auto lead = static_cast<unsigned char>(text[text.size() - 1 - back]);
+    if (lead < 0xC0) return 0;
+    return static_cast<size_t>(Text::Utf8SequenceLength(lead)) > back + 1 ? back + 1 : 0;
+}
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What a file is compared by, computed once per file.
+struct CombineKey {
+    int64_t number;      // the sequence number, or -1
+    std::string folded;  // the name with ASCII letters in lower case
+};
+
+CombineKey KeyOf(const FolderItem& file) {
+    CombineKey key;
+    key.folded = file.Name();
+    key.number = ExtractNumericSequence(key.folded);
+    Text::AsciiLowerInPlace(key.folded);
+    return key;
+}
+
+int CompareKeys(const CombineKey& a, const CombineKey& b, bool numberedFirst) {
+    if (numberedFirst) {
+        const bool aNumbered = a.number >= 0;
+        const bool bNumbered = b.number >= 0;
+        if (aNumbered && bNumbered && a.number != b.number) return a.number < b.number ? -1 : 1;
+        if (aNumbered && !bNumbered) return -1;
+        if (!aNumbered && bNumbered) return 1;
+    }
+    // Byte order of UTF-8 is the order of character codes.
+    const int c = a.folded.compare(b.folded);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Counts, over positions 0..n-1, how many marked positions lie before a given one.
+class PositionCounter {
+public:
+    explicit PositionCounter(size_t n) : mTree(n + 1, 0) {}
+    void Mark(size_t pos) {
+        for (size_t i = pos + 1; i < mTree.size(); i += i & (~i + 1)) ++mTree[i];
+    }
+    int64_t MarkedBefore(size_t pos) const {
+        int64_t sum = 0;
+        for (size_t i = pos; i > 0; i -= i & (~i + 1)) sum += mTree[i];
+        return sum;
+    }
+
+private:
+    std::vector<int64_t> mTree;
+};
+
+}  // namespace
+
+std::vector<FolderItem> ListTextFiles(const std::optional<FolderItem>& folder) {
+    std::vector<FolderItem> files;
+    if (!folder || !folder->Exists() || !folder->IsFolder()) return files;
+    for (FolderItem& child : folder->Children()) {
+        if (!Text::EndsWithIgnoreCase(child.Name(), ".txt")) continue;
+        // Links are followed. Only regular files are joined: a folder is not
+        // text, and reading a pipe or a device could block the job for ever.
+        struct stat st;
+        if (::stat(child.Path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        files.push_back(std::move(child));
+    }
+    return files;
+}
+
+int64_t ExtractNumericSequence(std::string_view name) {
+    for (size_t i = 0; i + 3 <= name.size(); ++i) {
+        if (!IsDigit(name[i]) || !IsDigit(name[i + 1]) || !IsDigit(name[i + 2])) continue;
+        // The whole run of digits counts, so chunk 1000 sorts after chunk 999.
+        constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+        int64_t value = 0;
+        for (size_t j = i; j < name.size() && IsDigit(name[j]); ++j) {
+            const int digit = name[j] - '0';
+            value = (value > (kMax - digit) / 10) ? kMax : value * 10 + digit;
+        }
+        return value;
+    }
+    return -1;
+}
+
+int CompareCombineFiles(const FolderItem& a, const FolderItem& b, bool numberedFirst) {
+    return CompareKeys(KeyOf(a), KeyOf(b), numberedFirst);
+}
+
+// The order is the one of an exchange sort that, for each position i in
+// turn, swaps in every later file that compares below the file then at i.
+// Files of different keys end up in key order; what needs care is the order
+// among files whose keys tie (names that differ only in letter case), which
+// the exchange sort permutes. For one class K of tied files:
+//  - each pass i outputs one file of a lower class while any is left, and
+//    the slots holding lower files lose exactly their first one per pass
+//    (the swapped chain moves each lower record to the next record's slot);
+//  - a file of K moves only when it is the first of K and stands before
+//    every lower file; it then moves to that pass's first lower slot, past
+//    the other files of K in between, and nothing else reorders K.
+// So a file of K "joins" the rotating front once the pass count reaches the
+// number of lower files before it, and every later pass moves the first
+// joined file behind the others. Replaying that per class needs only the
+// counts of lower files before each member (a Fenwick tree) and a rotation
+// between joins: O(n log n) overall, plus the size of each tie class times
+// its number of distinct join points.
+void SortCombineFiles(std::vector<FolderItem>& files, bool numberedFirst) {
+    const size_t n = files.size();
+    if (n < 2) return;
+    std::vector<CombineKey> keys;
+    keys.reserve(n);
+    for (const FolderItem& f : files) keys.push_back(KeyOf(f));
+
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    // Stable, so each tie class lists its members by their listed position.
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return CompareKeys(keys[a], keys[b], numberedFirst) < 0;
+    });
+
+    bool anyTie = false;
+    for (size_t i = 1; i < n && !anyTie; ++i)
+        anyTie = CompareKeys(keys[order[i - 1]], keys[order[i]], numberedFirst) == 0;
+
+    if (anyTie) {
+        PositionCounter lower(n);
+        std::vector<size_t> joined;
+        std::vector<size_t> late;
+        for (size_t begin = 0; begin < n;) {
+            size_t end = begin + 1;
+            while (end < n && CompareKeys(keys[order[begin]], keys[order[end]], numberedFirst) == 0) ++end;
+            if (end - begin > 1) {
+                // `begin` files of lower classes are output before this class.
+                const auto passes = static_cast<int64_t>(begin);
+                joined.clear();
+                late.clear();
+                int64_t pass = 0;
+                for (size_t k = begin; k < end; ++k) {
+                    const int64_t joinAt = lower.MarkedBefore(order[k]);
+                    if (joinAt >= passes) {
+                        late.push_back(order[k]);  // after every lower file: never moves
+                        continue;
+                    }
+                    if (!joined.empty() && joinAt > pass) {
+                        const auto r = static_cast<size_t>((joinAt - pass) % static_cast<int64_t>(joined.size()));
+                        std::rotate(joined.begin(), joined.begin() + static_cast<std::ptrdiff_t>(r), joined.end());
+                    }
+                    pass = joinAt;
+                    joined.push_back(order[k]);
+                }
+                if (!joined.empty()) {
+                    const auto r = static_cast<size_t>((passes - pass) % static_cast<int64_t>(joined.size()));
+                    std::rotate(joined.begin(), joined.begin() + static_cast<std::ptrdiff_t>(r), joined.end());
+                }
+                size_t out = begin;
+                for (size_t idx : joined) order[out++] = idx;
+                for (size_t idx : late) order[out++] = idx;
+                for (size_t k = begin; k < end; ++k) lower.Mark(order[k]);
+            } else {
+                lower.Mark(order[begin]);
+            }
+            begin = end;
+        }
+    }
+
+    std::vector<FolderItem> sorted;
+    sorted.reserve(n);
+    for (size_t idx : order) sorted.push_back(std::move(files[idx]));
+    files = std::move(sorted);
+}
+
+// Copies one file's lines to `out`. What the line reader would give line
+// by line (CR LF and a lone CR read as line endings; the last line ended
+// like every other) is produced a block at a time, so nothing is done per
+// line. A stop is seen between blocks and takes effect at the end of the
+// line being copied.
+void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop) {
+    auto in = BinaryInputStream::Open(file);
+    std::string block;
+    std::string converted;   // a block with its line endings made native
+    std::string carry;       // start of a character cut by the end of the last block
+    bool pendingCR = false;  // the last byte handled was a CR: a LF right after it belongs to it
+    bool midLine = false;    // what was written of this file does not end a line
+
+    auto emit = [&](std::string_view text) {
+        if (text.empty()) return;
+        if (NeedsSmartQuoteNormalization(text)) {
+            out.Write(NormalizeSmartQuotes(text));
+        } else {
+            out.Write(text);
+        }
+        midLine = text.back() != '\n';
+    };
+
+    for (;;) {
+        // Once a stop is requested only the rest of the line being copied
+        // is still wanted.
+        const bool stop = shouldStop();
+        if (stop && !midLine) {
+            carry.clear();  // the next line is not started
+            break;
+        }
+        in->Read(block, kBlock);
+        if (block.empty()) break;
+        std::string_view text = block;
+
+        if (!carry.empty()) {
+            // Complete the character cut at the seam (its continuation bytes
+            // cannot be a line ending) and send it on its own.
+            const size_t need = static_cast<size_t>(Text::Utf8SequenceLength(static_cast<unsigned char>(carry[0])));
+            size_t take = 0;
+            while (carry.size() + take < need && take < text.size() &&
+                   Text::IsContinuationByte(static_cast<unsigned char>(text[take])))
+                ++take;
+            carry.append(text.substr(0, take));
+            text.remove_prefix(take);
+            emit(carry);
+            carry.clear();
+        }
+        const size_t tail = IncompleteTail(text);
+        if (tail > 0) {
+            carry.assign(text.substr(text.size() - tail));
+            text.remove_suffix(tail);
+        }
+        if (pendingCR && !text.empty() && text.front() == '\n') text.remove_prefix(1);
+        pendingCR = false;
+
+        bool lineEnded = false;
+        if (stop) {
+            const size_t end = text.find_first_of("\r\n");
+            if (end != std::string_view::npos) {
+                size_t keep = end + 1;
+                if (text[end] == '\r' && keep < text.size() && text[keep] == '\n') ++keep;
+                text = text.substr(0, keep);
+                carry.clear();
+                lineEnded = true;
+            }
+        }
+
+        if (std::memchr(text.data(), '\r', text.size()) != nullptr) {
+            converted.clear();
+            converted.reserve(text.size());
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text[i] != '\r') {
+                    converted.push_back(text[i]);
+                    continue;
+                }
+                converted.push_back('\n');
+                if (i + 1 < text.size() && text[i + 1] == '\n') {
+                    ++i;
+                } else if (i + 1 == text.size() && carry.empty()) {
+                    pendingCR = true;
+                }
+            }
+            text = converted;
+        }
+        emit(text);
+        if (lineEnded) {
+            midLine = false;
+            break;
+        }
+    }
+    // A character cut short by the end of the file goes out as it is.
+    emit(carry);
+    if (midLine) out.Write(EndOfLine);
+    in->Close();
+}
+
+}  // namespace modTextSplitUtils

@@ -1,0 +1,430 @@
+// The combine job: which files, in which order, what the output holds, the
+// output never read as one of its own inputs, failures and stops.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+#include <random>
+
+#include "engine/JobHarness.h"
+#include "engine/modTextSplitUtils.h"
+#include "engine/thdWorker.h"
+#include "platform/core/FaultInjection.h"
+#include "platform/core/TextStreams.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using modTextSplitUtils::CompareCombineFiles;
+using modTextSplitUtils::ExtractNumericSequence;
+using modTextSplitUtils::ListTextFiles;
+using modTextSplitUtils::SortCombineFiles;
+
+std::vector<std::string> Names(const std::vector<FolderItem>& files) {
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(f.Name());
+    return names;
+}
+
+std::vector<FolderItem> Items(const std::vector<std::string>& names) {
+    std::vector<FolderItem> items;
+    for (const auto& n : names) items.emplace_back(fs::path("/nowhere") / n);
+    return items;
+}
+
+TEST(ExtractNumericSequence, TakesTheRunThatStartsWithThreeDigits) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    const std::pair<const char*, int64_t> cases[] = {
+        {"Chunk - 001.txt", 1},
+        {"001 - Chunk.txt", 1},
+        {"Book - 999.txt", 999},
+        {"Book - 1000.txt", 1000},
+        {"Book - 1234.txt", 1234},
+        {"Part 12.txt", -1},
+        {"Report 2024 - 003.txt", 2024},
+        {"a1b22c333", 333},
+        {"12", -1},
+        {"", -1},
+        {"x0000000000000000000000000000042.txt", 42},
+        {"Book - 9223372036854775807.txt", kMax},
+        {"Book - 9223372036854775808.txt", kMax},
+        {"Book - 99999999999999999999999999999.txt", kMax},
+    };
+    for (const auto& [name, number] : cases) EXPECT_EQ(ExtractNumericSequence(name), number) << name;
+}
+
+TEST(SortCombineFiles, OrdersByNumberThenNameOrByNameAlone) {
+    struct Case {
+        const char* name;
+        bool numberedFirst;
+        std::vector<std::string> listed;
+        std::vector<std::string> sorted;
+    };
+    const Case cases[] = {
+        {"numbered first", true, {"notes.txt", "Book - 010.txt", "Book - 002.txt", "Alpha.txt"},
+         {"Book - 002.txt", "Book - 010.txt", "Alpha.txt", "notes.txt"}},
+        {"names only", false, {"notes.txt", "Book - 010.txt", "Book - 002.txt", "Alpha.txt"},
+         {"Alpha.txt", "Book - 002.txt", "Book - 010.txt", "notes.txt"}},
+        {"names only: 1000 before 999", false, {"Book - 999.txt", "Book - 1000.txt"},
+         {"Book - 1000.txt", "Book - 999.txt"}},
+        {"numbers past 999 keep their order", true,
+         {"Book - 1001.txt", "Book - 101.txt", "Book - 1000.txt", "Book - 100.txt"},
+         {"Book - 100.txt", "Book - 101.txt", "Book - 1000.txt", "Book - 1001.txt"}},
+        {"equal numbers: name decides, letter case ignored", true, {"b - 001.txt", "A - 001.txt"},
+         {"A - 001.txt", "b - 001.txt"}},
+        {"saturated numbers: name decides", true,
+         {"x 99999999999999999999999.txt", "w 99999999999999999999998.txt", "Book - 5.txt"},
+         {"w 99999999999999999999998.txt", "x 99999999999999999999999.txt", "Book - 5.txt"}},
+        // Names equal but for letter case tie; the exchange sort swaps the
+        // first of them behind the second when a lower name is found.
+        {"ties keep the exchange sort's order", false, {"b.txt", "B.txt", "a.txt"}, {"a.txt", "B.txt", "b.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto files = Items(c.listed);
+        SortCombineFiles(files, c.numberedFirst);
+        EXPECT_EQ(Names(files), c.sorted);
+    }
+}
+
+// The order the files must come out in: the plain exchange sort.
+void ExchangeSort(std::vector<FolderItem>& files, bool numberedFirst) {
+    for (size_t i = 0; i + 1 < files.size(); ++i)
+        for (size_t j = i + 1; j < files.size(); ++j)
+            if (CompareCombineFiles(files[i], files[j], numberedFirst) > 0) std::swap(files[i], files[j]);
+}
+
+TEST(SortCombineFiles, GivesExactlyTheExchangeSortOrderOnRandomLists) {
+    // Few distinct names with letter-case variants, so ties are frequent.
+    const char* stems[] = {"a", "A", "b", "B", "ab", "aB", "Ab", "x 001", "X 001", "x 002", "x 1000", "X 1000", "y 001"};
+    const char* extensions[] = {".txt", ".TXT", ".Txt"};
+    std::mt19937 rng(20240611);
+    for (int round = 0; round < 3000; ++round) {
+        std::uniform_int_distribution<size_t> sizeDist(0, round < 2000 ? 12 : 60);
+        const size_t n = sizeDist(rng);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < n; ++i)
+            names.push_back(std::string(stems[rng() % std::size(stems)]) + extensions[rng() % std::size(extensions)]);
+        for (bool numberedFirst : {false, true}) {
+            auto expected = Items(names);
+            ExchangeSort(expected, numberedFirst);
+            auto actual = Items(names);
+            SortCombineFiles(actual, numberedFirst);
+            ASSERT_EQ(Names(actual), Names(expected)) << "round " << round << ", numbered first " << numberedFirst;
+        }
+    }
+}
+
+TEST(ListTextFiles, ListsRegularTextFilesDirectlyInTheFolder) {
+    TempDir tmp;
+    tmp.Write("a.TXT", "a");
+    tmp.Write("b.txt", "b");
+    tmp.Write("c.txt.bak", "c");
+    tmp.Write("d.text", "d");
+    fs::create_directory(tmp.Path() / "folder.txt");
+    fs::create_directory(tmp.Path() / "sub");
+    tmp.Write("sub/inner.txt", "x");
+    fs::create_symlink(tmp.Path() / "b.txt", tmp.Path() / "link-to-file.txt");
+    fs::create_symlink(tmp.Path() / "gone", tmp.Path() / "dangling.txt");
+    fs::create_symlink(tmp.Path() / "sub", tmp.Path() / "link-to-folder.txt");
+    ASSERT_EQ(::mkfifo((tmp.Path() / "pipe.txt").c_str(), 0600), 0);
+
+    auto names = Names(ListTextFiles(tmp.Item()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.TXT", "b.txt", "link-to-file.txt"}));
+
+    EXPECT_TRUE(ListTextFiles(std::nullopt).empty());
+    EXPECT_TRUE(ListTextFiles(tmp.Child("missing")).empty());
+    EXPECT_TRUE(ListTextFiles(tmp.Child("b.txt")).empty());
+}
+
+// ------------------------------------------------------------------ the job
+
+class Combine : public ::testing::Test {
+public:
+    TempDir tmp;
+    FolderItem in = tmp.Child("in");
+    FolderItem output = tmp.Child("combined.txt");
+    std::shared_ptr<HookedJobState> job = std::make_shared<HookedJobState>();
+
+    void SetUp() override { fs::create_directory(in.Path()); }
+    void TearDown() override { FaultInjection::Clear(); }
+
+    void Put(const std::string& name, std::string_view bytes) { tmp.Write("in/" + name, bytes); }
+
+    JobOutcome Run(bool numberedFirst = true, bool separator = false) {
+        thdWorker w;
+        w.JobState = job;
+        w.Mode = JobModes::Combine;
+        w.CombineInputDir = in;
+        w.CombineOutputFile = output;
+        w.CombineSortNumeric = numberedFirst;
+        w.CombineAddSeparator = separator;
+        return RunJob(w);
+    }
+};
+
+TEST_F(Combine, JoinsLinesInOrderWithNativeLineEndings) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        bool separator;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"separator between files, none after the last", {{"Book - 002.txt", "y"}, {"Book - 001.txt", "x\n"}}, true,
+         "x\n\ny\n"},
+        {"no separator", {{"Book - 002.txt", "y"}, {"Book - 001.txt", "x\n"}}, false, "x\ny\n"},
+        {"last line without line ending gets one", {{"a 001.txt", "one\ntwo"}}, false, "one\ntwo\n"},
+        {"empty file adds no line; its separator is still written",
+         {{"a 001.txt", "x"}, {"a 002.txt", ""}, {"a 003.txt", "z"}}, true, "x\n\n\nz\n"},
+        {"CR LF and lone CR become LF; blank lines stay", {{"a 001.txt", "a\r\nb\rc\r\r\n\nd\r"}}, false,
+         "a\nb\nc\n\n\nd\n"},
+        {"typographic characters made plain",
+         {{"a 001.txt", "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94 `t\xC2\xB4 caf\xC3\xA9"}}, false,
+         "\"q\" - 't' caf\xC3\xA9\n"},
+        {"bytes that are not UTF-8 pass unchanged", {{"a 001.txt", "a\xFF\xFE" "b\n\xE2"}}, false,
+         "a\xFF\xFE" "b\n\xE2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(in.Path());
+        fs::create_directory(in.Path());
+        for (const auto& [name, bytes] : c.files) Put(name, bytes);
+        job = std::make_shared<HookedJobState>();
+        const JobOutcome r = Run(true, c.separator);
+        EXPECT_EQ(TempDir::ReadPath(output.Path()), c.expected);
+        EXPECT_EQ(r.CurrentMessage, "Completed");
+        EXPECT_EQ(r.OutputFilesWritten, 1);
+        EXPECT_EQ(r.TotalUnits, static_cast<int64_t>(c.files.size()));
+        EXPECT_EQ(r.DoneUnits, static_cast<int64_t>(c.files.size()));
+    }
+}
+
+TEST_F(Combine, LogsEachFileAndReplacesAnExistingOutput) {
+    Put("Book - 010.txt", "ten");
+    Put("Book - 002.txt", "two");
+    Put("notes.txt", "n");
+    tmp.Write("combined.txt", "old content that is longer than the new one");
+    const JobOutcome r = Run();
+    EXPECT_EQ(TempDir::ReadPath(output.Path()), "two\nten\nn\n");
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"Combine job started", "Reading Book - 002.txt",
+                                                   "Reading Book - 010.txt", "Reading notes.txt"}));
+    EXPECT_EQ(r.ErrorsCount, 0);
+}
+
+// Content built of line endings and multi-byte characters at every offset
+// (and placed across the one-mebibyte seams), against a line-by-line model.
+TEST_F(Combine, LargeFilesGiveWhatALineReaderWouldGive) {
+    auto model = [](const std::string& text) {
+        std::string out;
+        size_t i = 0;
+        while (i < text.size()) {
+            size_t j = text.find_first_of("\r\n", i);
+            if (j == std::string::npos) j = text.size();
+            out += modTextSplitUtils::NormalizeSmartQuotes(text.substr(i, j - i));
+            out += '\n';
+            if (j < text.size()) j += (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') ? 2 : 1;
+            i = j;
+        }
+        return out;
+    };
+    const std::string pieces[] = {"abc", " ", "\r\n", "\r", "\n", "\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x94",
+                                  "`",   "\xC2\xB4", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    std::vector<std::string> contents;
+    std::mt19937 rng(7);
+    std::string random;
+    while (random.size() < (3u << 20) + 12345) random += pieces[rng() % std::size(pieces)];
+    contents.push_back(random);
+    constexpr size_t kMiB = 1 << 20;
+    for (const std::string& piece : pieces) {
+        for (size_t before = 1; before <= piece.size() + 1; ++before) {
+            std::string text(kMiB - before, 'x');
+            text += piece;
+            text += piece;
+            text += "tail";
+            contents.push_back(text);
+        }
+    }
+    for (size_t k = 0; k < contents.size(); ++k) {
+        SCOPED_TRACE(k);
+        fs::remove_all(in.Path());
+        fs::create_directory(in.Path());
+        Put("a 001.txt", contents[k]);
+        job = std::make_shared<HookedJobState>();
+        Run();
+        const std::string got = TempDir::ReadPath(output.Path());
+        const std::string want = model(contents[k]);
+        const auto diff = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+        ASSERT_TRUE(got == want) << "sizes " << got.size() << " and " << want.size() << ", first difference at byte "
+                                 << (diff.first - got.begin());
+    }
+}
+
+TEST_F(Combine, OutputIsNeverOneOfItsOwnInputs) {
+    struct Case {
+        const char* name;
+        std::function<void(Combine&)> arrange;
+        std::string expected;  // the output afterwards
+        bool nothingToCombine;
+        const char* otherAfter = nullptr;  // what "b 002.txt" in the folder holds afterwards
+    };
+    const Case cases[] = {
+        {"output in the input folder",
+         [](Combine& t) {
+             t.Put("a 001.txt", "a");
+             t.Put("out.txt", "old");
+             t.output = t.in.Child("out.txt");
+         },
+         "a\n", false},
+        {"a link in the folder to the output",
+         [](Combine& t) {
+             t.Put("a 001.txt", "a");
+             t.tmp.Write("combined.txt", "old");
+             fs::create_symlink(t.output.Path(), t.in.Path() / "b 002.txt");
+         },
+         "a\n", false},
+        {"a hard link in the folder to the output",
+         [](Combine& t) {
+             t.Put("a 001.txt", "a");
+             t.tmp.Write("combined.txt", "old");
+             fs::create_hard_link(t.output.Path(), t.in.Path() / "b 002.txt");
+         },
+         "a\n", false, "old"},
+        {"the output is a link to a file in the folder; that file is left alone",
+         [](Combine& t) {
+             t.Put("a 001.txt", "a");
+             t.Put("b 002.txt", "b");
+             fs::create_symlink(t.in.Path() / "b 002.txt", t.output.Path());
+         },
+         "a\n", false, "b"},
+        {"the output is the only text file: nothing to combine, output untouched",
+         [](Combine& t) {
+             t.Put("out.txt", "old");
+             t.output = t.in.Child("out.txt");
+         },
+         "old", true},
+        {"no text files at all: output untouched",
+         [](Combine& t) {
+             t.Put("a.md", "a");
+             t.tmp.Write("combined.txt", "old");
+         },
+         "old", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        output = tmp.Child("combined.txt");
+        fs::remove_all(in.Path());
+        fs::remove(output.Path());
+        fs::create_directory(in.Path());
+        c.arrange(*this);
+        job = std::make_shared<HookedJobState>();
+        const JobOutcome r = Run();
+        EXPECT_EQ(TempDir::ReadPath(output.Path()), c.expected);
+        EXPECT_EQ(r.CurrentMessage, "Completed");
+        EXPECT_EQ(r.ErrorsCount, 0);
+        if (c.nothingToCombine) {
+            EXPECT_EQ(r.Lines(), (std::vector<std::string>{"Combine job started", "No .txt files found to combine."}));
+            EXPECT_EQ(r.OutputFilesWritten, 0);
+        } else {
+            EXPECT_EQ(r.OutputFilesWritten, 1);
+        }
+        // The output is a new file: neither a link's target nor another
+        // name of the old file is changed.
+        if (c.otherAfter) {
+            EXPECT_EQ(TempDir::ReadPath(in.Path() / "b 002.txt"), c.otherAfter);
+        }
+    }
+}
+
+TEST_F(Combine, FailuresAreWorkerErrorsAndKeepWhatWasWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(Combine&)> arrange;
+        const char* logPrefix;
+        int64_t doneUnits;
+        const char* outputAfter;  // nullptr: no output file
+    };
+    const Case cases[] = {
+        {"output cannot be created",
+         [](Combine& t) { t.output = t.tmp.Child("missing/combined.txt"); }, "Worker error: Cannot create ", 0,
+         nullptr},
+        {"output path is a folder",
+         [](Combine& t) { fs::create_directories(t.output.Path() / "x"); }, "Worker error: Cannot replace ", 0,
+         nullptr},
+        {"an input cannot be read",
+         [](Combine&) { FaultInjection::Arm(FaultInjection::Op::Read, "b 002.txt", EIO, -1); },
+         "Worker error: Cannot read ", 1, "a\n"},
+        {"the output cannot be written",
+         [](Combine&) { FaultInjection::Arm(FaultInjection::Op::Write, "combined.txt", ENOSPC, -1); },
+         "Worker error: Cannot write ", 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(output.Path());
+        output = tmp.Child("combined.txt");
+        Put("a 001.txt", "a");
+        Put("b 002.txt", "b");
+        Put("c 003.txt", "c");
+        c.arrange(*this);
+        job = std::make_shared<HookedJobState>();
+        const JobOutcome r = Run();
+        FaultInjection::Clear();
+        EXPECT_EQ(r.ErrorsCount, 1);
+        EXPECT_EQ(r.CurrentMessage, "Completed with errors");
+        EXPECT_EQ(r.OutputFilesWritten, 0);
+        EXPECT_EQ(r.DoneUnits, c.doneUnits);
+        const auto lines = r.Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind(c.logPrefix, 0), 0u) << lines.back();
+        if (c.outputAfter) {
+            EXPECT_EQ(TempDir::ReadPath(output.Path()), c.outputAfter);
+        } else {
+            EXPECT_FALSE(fs::is_regular_file(output.Path()));
+        }
+    }
+}
+
+TEST_F(Combine, StopBeforeAFileFinishesItAndStartsNoOther) {
+    Put("a 001.txt", "a");
+    Put("b 002.txt", "b");
+    Put("c 003.txt", "c");
+    job->OnLine = [&](std::string_view line) {
+        if (line == "Reading b 002.txt") job->CancelRequested = true;
+    };
+    const JobOutcome r = Run(true, true);
+    // b's lines are not copied, its separator is, and it counts as finished.
+    EXPECT_EQ(TempDir::ReadPath(output.Path()), "a\n\n\n");
+    EXPECT_EQ(r.DoneUnits, 2);
+    EXPECT_EQ(r.TotalUnits, 3);
+    EXPECT_EQ(r.OutputFilesWritten, 1);
+    EXPECT_EQ(r.CurrentMessage, "Cancelled");
+    EXPECT_EQ(r.Lines().back(), "Reading b 002.txt");
+}
+
+TEST(AppendCombineFileLines, AStopInsideALineFinishesThatLine) {
+    TempDir tmp;
+    std::string line(100'000, 'x');
+    line += "\r\n";
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += line;  // about 4 MB of long CR LF lines
+    const FolderItem file = tmp.Write("long.txt", text);
+    const FolderItem outFile = tmp.Child("out.txt");
+    auto out = TextOutputStream::Create(outFile);
+    int asked = 0;
+    modTextSplitUtils::AppendCombineFileLines(file, *out, [&] { return ++asked > 1; });
+    out->Close();
+    const std::string got = tmp.Read("out.txt");
+    const std::string whole = std::string(100'000, 'x') + "\n";
+    ASSERT_FALSE(got.empty());
+    EXPECT_LT(got.size(), 40 * whole.size());
+    EXPECT_EQ(got.size() % whole.size(), 0u);
+    for (size_t at = 0; at < got.size(); at += whole.size()) EXPECT_EQ(got.compare(at, whole.size(), whole), 0);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Split by chapter: header rules, kept and dropped headers, the regular
+// expression's limits, failures, overwrite answers and stops.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "engine/thdWorker.h"
+#include "platform/core/FaultInjection.h"
+#include "engine/JobHarness.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+class SplitChapter : public ::testing::Test {
+protected:
+    TempDir tmp;
+    FolderItem out = tmp.Child("out");
+    std::shared_ptr<HookedJobState> job = std::make_shared<HookedJobState>();
+
+    void SetUp() override { std::filesystem::create_directory(out.Path()); }
+    void TearDown() override { FaultInjection::Clear(); }
+
+    std::unique_ptr<thdWorker> MakeWorker(const std::string& input, int64_t rule, bool keepHeader,
+                                          const std::string& pattern = "") {
+        auto w = std::make_unique<thdWorker>();
+        w->JobState = job;
+        w->Mode = JobModes::Split;
+        w->InputFile = tmp.Write("input.txt", input);
+        w->OutputDirectory = out;
+        w->BaseName = "Book";
+        w->StartSequence = 1;
+        w->SplitMethod = SplitByChapter;
+        w->ChapterRule = rule;
+        w->ChapterKeepHeader = keepHeader;
+        w->ChapterRegexPattern = pattern;
+        return w;
+    }
+
+    Files Output() const {
+        Files files;
+        for (const auto& entry : std::filesystem::directory_iterator(out.Path())) {
+            if (entry.is_regular_file())
+                files[entry.path().filename().string()] = TempDir::ReadPath(entry.path());
+        }
+        return files;
+    }
+};
+
+struct ChapterCase {
+    const char* name;
+    const char* input;
+    int64_t rule;
+    bool keepHeader;
+    const char* pattern;
+    std::vector<std::string> chunks;  // contents of Book - 001.txt, 002, ...
+};
+
+TEST_F(SplitChapter, HeaderRulesAndKeptOrDroppedHeaders) {
+    const ChapterCase cases[] = {
+        {"lines starting with Chapter, header kept", "Title\n\nChapter 1\na\nChapter 2\nb", ChapterLines, true, "",
+         {"Title\n\n", "Chapter 1\na\n", "Chapter 2\nb"}},
+        {"header dropped", "Title\n\nChapter 1\na\nChapter 2\nb", ChapterLines, false, "", {"Title\n\n", "a\n", "b"}},
+        {"blank text before the first header uses no number", "\n \n\t\nChapter 1\na\n", ChapterLines, true, "",
+         {"Chapter 1\na"}},
+        {"two headers in a row, kept", "Chapter 1\nChapter 2\nb", ChapterLines, true, "", {"Chapter 1\n", "Chapter 2\nb"}},
+        {"two headers in a row, dropped", "Chapter 1\nChapter 2\nb", ChapterLines, false, "", {"b"}},
+        {"header as the last line", "a\nChapter 9", ChapterLines, true, "", {"a\n", "Chapter 9"}},
+        {"no header: whole input less its final line ending", "x\ny\n", ChapterLines, true, "", {"x\ny"}},
+        {"blank input writes nothing", " \n\n", ChapterLines, true, "", {}},
+        {"empty input writes nothing", "", ChapterLines, true, "", {}},
+        {"letter case and indentation; a later Chapter is no header",
+         "  chapter 12\nx\nCHAPTER ONE\ny\nChapterhouse\nz\nThe Chapter Ends\nw", ChapterLines, true, "",
+         {"  chapter 12\nx\n", "CHAPTER ONE\ny\n", "Chapterhouse\nz\nThe Chapter Ends\nw"}},
+        {"markdown headings", "intro\n# Title\na\n  ## Sub title\nb\n#\nc\n#word\nd\n#word then blank\ne",
+         MarkdownHeadings, true, "", {"intro\n", "# Title\na\n", "  ## Sub title\nb\n#\nc\n#word\nd\n", "#word then blank\ne"}},
+        {"pattern runs on the line as read; $ matches at its end",
+         "Chapter 1\na\n  Chapter 2\nb\nChapter 3 end\nc\nChapter 4\nd", RegexPattern, true, "^Chapter \\d+$",
+         {"Chapter 1\na\n  Chapter 2\nb\nChapter 3 end\nc\n", "Chapter 4\nd"}},
+        {"pattern counts characters, not bytes", "x\n\xC3\xA9t\xC3\xA9\ny\nab\nz", RegexPattern, true, "^.{3}$",
+         {"x\n", "\xC3\xA9t\xC3\xA9\ny\nab\nz"}},
+        {"pattern respects letter case", "Chapter 1\na\nchapter 2\nb", RegexPattern, true, "^chapter",
+         {"Chapter 1\na\n", "chapter 2\nb"}},
+        {"blank pattern: no header", "Chapter 1\na\nChapter 2\nb", RegexPattern, true, "  ",
+         {"Chapter 1\na\nChapter 2\nb"}},
+        {"unknown rule: no header", "Chapter 1\na\n# Two\nb", 5, true, "", {"Chapter 1\na\n# Two\nb"}},
+        {"CR LF and lone CR line endings become native", "Chapter 1\r\na\rChapter 2\r\nb\r\n", ChapterLines, true, "",
+         {"Chapter 1\na\n", "Chapter 2\nb"}},
+    };
+    for (const ChapterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(out.Path());
+        std::filesystem::create_directory(out.Path());
+        job = std::make_shared<HookedJobState>();
+        auto w = MakeWorker(c.input, c.rule, c.keepHeader, c.pattern);
+        const JobOutcome r = RunJob(*w);
+        Files expected;
+        for (size_t i = 0; i < c.chunks.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Book - %03zu.txt", i + 1);
+            expected[name] = c.chunks[i];
+        }
+        EXPECT_EQ(Output(), expected);
+        EXPECT_EQ(r.CurrentMessage, "Completed");
+        EXPECT_EQ(r.ErrorsCount, 0);
+        EXPECT_EQ(r.OutputFilesWritten, static_cast<int64_t>(c.chunks.size()));
+    }
+}
+
+TEST_F(SplitChapter, NumbersStartAtStartSequenceAndProgressCountsRebuiltLines) {
+    std::string input = "Chapter 1\n";
+    for (int i = 0; i < 4995; ++i) input += "x\n";  // 10,000 bytes, ending with a line break
+    auto w = MakeWorker(input, ChapterLines, true);
+    w->StartSequence = 41;
+    const JobOutcome r = RunJob(*w);
+    EXPECT_EQ(r.DoneUnits, 999);  // the final line ending is not counted
+    const Files files = Output();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.begin()->first, "Book - 041.txt");
+}
+
+TEST_F(SplitChapter, FailuresEndTheJobAsWorkerErrors) {
+    struct ErrorCase {
+        const char* name;
+        const char* pattern;
+        std::string input;
+        bool failReads;
+        const char* logPrefix;
+    };
+    const std::string runaway = "Chapter 1\nx\n" + std::string(40, 'a') + "b\nChapter 2\ny";
+    const ErrorCase cases[] = {
+        {"pattern the engine refuses", "(", "Chapter 1\na", false, "Worker error: Invalid regular expression: "},
+        {"runaway pattern hits the match limit", "^(a+)+$", runaway, false,
+         "Worker error: The regular expression \"^(a+)+$\" was stopped because it needed too much work"},
+        {"read error after preparation", "", "Chapter 1\na\nChapter 2\nb", true, "Worker error: Cannot read "},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(out.Path());
+        std::filesystem::create_directory(out.Path());
+        job = std::make_shared<HookedJobState>();
+        const std::string inputPath = (tmp.Path() / "input.txt").string();
+        if (c.failReads) {
+            job->OnLine = [&](std::string_view line) {
+                if (line == "Input file encoding detected as UTF-8.")
+                    FaultInjection::Arm(FaultInjection::Op::Read, inputPath, EIO, -1);
+            };
+        }
+        auto w = MakeWorker(c.input, *c.pattern ? RegexPattern : ChapterLines, true, c.pattern);
+        const JobOutcome r = RunJob(*w);
+        FaultInjection::Clear();
+        EXPECT_EQ(r.ErrorsCount, 1);
+        EXPECT_EQ(r.CurrentMessage, "Completed with errors");
+        EXPECT_TRUE(Output().empty());
+        const auto lines = r.Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind(c.logPrefix, 0), 0u) << lines.back();
+    }
+}
+
+TEST_F(SplitChapter, OverwriteAnswersInsideTheRun) {
+    struct AnswerCase {
+        int64_t answer;
+        Files expected;
+        const char* status;
+    };
+    const AnswerCase cases[] = {
+        {DecisionOverwrite,
+         {{"Book - 001.txt", "Chapter 1\na\n"}, {"Book - 002.txt", "Chapter 2\nb\n"}, {"Book - 003.txt", "Chapter 3\nc"}},
+         "Completed"},
+        {DecisionSkip, {{"Book - 001.txt", "Chapter 1\na\n"}, {"Book - 002.txt", "old"}, {"Book - 003.txt", "Chapter 3\nc"}},
+         "Completed"},
+        {DecisionCancel, {{"Book - 001.txt", "Chapter 1\na\n"}, {"Book - 002.txt", "old"}}, "Cancelled"},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::filesystem::remove_all(out.Path());
+        std::filesystem::create_directory(out.Path());
+        std::ofstream(out.Path() / "Book - 002.txt") << "old";
+        job = std::make_shared<HookedJobState>();
+        auto w = MakeWorker("Chapter 1\na\nChapter 2\nb\nChapter 3\nc", ChapterLines, true);
+        const JobOutcome r = RunJob(*w, c.answer);
+        EXPECT_EQ(r.QuestionsAsked, 1);
+        EXPECT_EQ(Output(), c.expected);
+        EXPECT_EQ(r.CurrentMessage, c.status);
+        EXPECT_EQ(r.ErrorsCount, 0);
+    }
+}
+
+TEST_F(SplitChapter, FailedRemovalEndsTheRunWithoutWritingLaterChapters) {
+    // A folder with something in it stands where chunk 2 goes: it cannot be
+    // removed, so chapter 2 is not written, and neither is chapter 3 in its
+    // place or anywhere else.
+    std::filesystem::create_directories(out.Path() / "Book - 002.txt" / "inside");
+    auto w = MakeWorker("Chapter 1\na\nChapter 2\nb\nChapter 3\nc", ChapterLines, true);
+    const JobOutcome r = RunJob(*w, DecisionOverwrite);
+    EXPECT_EQ(r.QuestionsAsked, 1);
+    EXPECT_EQ(Output(), (Files{{"Book - 001.txt", "Chapter 1\na\n"}}));
+    EXPECT_FALSE(std::filesystem::exists(out.Path() / "Book - 003.txt"));
+    EXPECT_EQ(r.ErrorsCount, 1);
+    EXPECT_EQ(r.CurrentMessage, "Completed with errors");
+    const auto lines = r.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "Wrote Book - 001.txt");
+    EXPECT_EQ(lines[3].rfind("Unable to remove existing file: ", 0), 0u);
+}
+
+TEST_F(SplitChapter, StopRequestedDuringTheRunWritesNoFurtherChunk) {
+    job->OnLine = [&](std::string_view line) {
+        if (line == "Wrote Book - 001.txt") job->CancelRequested = true;
+    };
+    auto w = MakeWorker("Chapter 1\na\nChapter 2\nb\nChapter 3\nc", ChapterLines, true);
+    const JobOutcome r = RunJob(*w);
+    EXPECT_EQ(Output(), (Files{{"Book - 001.txt", "Chapter 1\na\n"}}));
+    EXPECT_EQ(r.CurrentMessage, "Cancelled");
+    EXPECT_EQ(r.OutputFilesWritten, 1);
+}
+
+}  // namespace
