@@ -1,0 +1,160 @@
+// run_job: runs one engine job without a window, for benchmarks and for
+// checking a job from the command line.
+//
+//   run_job [--answer=overwrite|skip|cancel] Name=value ...
+//
+// Names are the worker's settings (Mode, InputFile, OutputDirectory,
+// BaseName, StartSequence, NamingMode, SplitMethod, SplitBoundaryMode,
+// TargetSizeKB, TargetCharacterCount, ParagraphMode, ParagraphMaxKB,
+// Keyword, KeywordMode, KeepKeywordDelimiter, ChapterRule,
+// ChapterRegexPattern, ChapterKeepHeader, CombineInputDir,
+// CombineOutputFile, CombineSortNumeric, CombineAddSeparator); numbers are
+// the settings' codes, Booleans 0 or 1. Like the window, the tool trims the
+// base name (taking it from the input file's name when none is given) and
+// makes it safe, and trims the keyword; StartSequence defaults to 1.
+//
+// The job's log lines are printed as they come, then CurrentMessage,
+// ErrorsCount and OutputFilesWritten as Name=value lines. Exit status: 0
+// when the job ran (whatever its errors), 2 for bad arguments.
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/clsSplitJobState.h"
+#include "engine/modTextSplitUtils.h"
+#include "engine/thdWorker.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+struct UsageError {
+    std::string message;
+};
+
+int64_t ParseInteger(const std::string& name, const std::string& value) {
+    int64_t n = 0;
+    const char* end = value.data() + value.size();
+    auto [ptr, ec] = std::from_chars(value.data(), end, n);
+    if (value.empty() || ec != std::errc() || ptr != end)
+        throw UsageError{name + " must be a whole number, not \"" + value + "\"."};
+    return n;
+}
+
+bool ParseBoolean(const std::string& name, const std::string& value) {
+    if (value == "0") return false;
+    if (value == "1") return true;
+    throw UsageError{name + " must be 0 or 1, not \"" + value + "\"."};
+}
+
+FolderItem ParsePath(const std::string& name, const std::string& value) {
+    if (value.empty()) throw UsageError{name + " must name a file or folder."};
+    return FolderItem(value);
+}
+
+// Applies one Name=value argument to the worker.
+void ApplySetting(thdWorker& w, const std::string& name, const std::string& value, bool& baseNameGiven) {
+    using Setter = std::function<void(const std::string&)>;
+    auto integer = [&](int64_t& field) -> Setter {
+        return [f = &field, name](const std::string& v) { *f = ParseInteger(name, v); };
+    };
+    auto boolean = [&](bool& field) -> Setter {
+        return [f = &field, name](const std::string& v) { *f = ParseBoolean(name, v); };
+    };
+    auto path = [&](std::optional<FolderItem>& field) -> Setter {
+        return [f = &field, name](const std::string& v) { *f = ParsePath(name, v); };
+    };
+    const std::map<std::string, Setter> setters = {
+        {"Mode", [&](const std::string& v) { w.Mode = static_cast<JobModes>(ParseInteger("Mode", v)); }},
+        {"InputFile", path(w.InputFile)},
+        {"OutputDirectory", path(w.OutputDirectory)},
+        {"BaseName",
+         [&](const std::string& v) {
+             w.BaseName = v;
+             baseNameGiven = true;
+         }},
+        {"StartSequence", integer(w.StartSequence)},
+        {"NamingMode", integer(w.NamingMode)},
+        {"SplitMethod", integer(w.SplitMethod)},
+        {"SplitBoundaryMode", integer(w.SplitBoundaryMode)},
+        {"TargetSizeKB", integer(w.TargetSizeKB)},
+        {"TargetCharacterCount", integer(w.TargetCharacterCount)},
+        {"ParagraphMode", integer(w.ParagraphMode)},
+        {"ParagraphMaxKB", integer(w.ParagraphMaxKB)},
+        {"Keyword", [&](const std::string& v) { w.Keyword = std::string(Text::Trim(v)); }},
+        {"KeywordMode", integer(w.KeywordMode)},
+        {"KeepKeywordDelimiter", boolean(w.KeepKeywordDelimiter)},
+        {"ChapterRule", integer(w.ChapterRule)},
+        {"ChapterRegexPattern", [&](const std::string& v) { w.ChapterRegexPattern = v; }},
+        {"ChapterKeepHeader", boolean(w.ChapterKeepHeader)},
+        {"CombineInputDir", path(w.CombineInputDir)},
+        {"CombineOutputFile", path(w.CombineOutputFile)},
+        {"CombineSortNumeric", boolean(w.CombineSortNumeric)},
+        {"CombineAddSeparator", boolean(w.CombineAddSeparator)},
+    };
+    auto it = setters.find(name);
+    if (it == setters.end()) throw UsageError{"Unknown setting \"" + name + "\"."};
+    it->second(value);
+}
+
+int64_t ParseAnswer(const std::string& value) {
+    if (value == "overwrite") return DecisionOverwrite;
+    if (value == "skip") return DecisionSkip;
+    if (value == "cancel") return DecisionCancel;
+    throw UsageError{"--answer must be overwrite, skip or cancel, not \"" + value + "\"."};
+}
+
+void Print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto worker = std::make_unique<thdWorker>();
+    int64_t answer = DecisionCancel;
+    try {
+        bool baseNameGiven = false;
+        worker->StartSequence = 1;
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg.rfind("--answer=", 0) == 0) {
+                answer = ParseAnswer(arg.substr(9));
+                continue;
+            }
+            const size_t eq = arg.find('=');
+            if (eq == std::string::npos || eq == 0) throw UsageError{"Expected Name=value, not \"" + arg + "\"."};
+            ApplySetting(*worker, arg.substr(0, eq), arg.substr(eq + 1), baseNameGiven);
+        }
+        const std::string base(Text::Trim(worker->BaseName));
+        worker->BaseName = modTextSplitUtils::SanitizeBaseName(
+            (!baseNameGiven || base.empty()) ? modTextSplitUtils::BaseNameFromFile(worker->InputFile) : base);
+    } catch (const UsageError& e) {
+        std::cerr << "run_job: " << e.message << "\n"
+                  << "usage: run_job [--answer=overwrite|skip|cancel] Name=value ...\n";
+        return 2;
+    }
+
+    auto job = std::make_shared<clsSplitJobState>();
+    job->Start();
+    worker->JobState = job;
+    worker->Run();
+    for (;;) {
+        const bool running = job->IsRunning.load(std::memory_order_acquire);
+        const std::string log = job->TakeLog();
+        if (!log.empty()) Print(log);
+        if (!running) break;
+        if (job->NeedsDecision) job->AnswerDecision(answer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    worker->Join();
+    Print("CurrentMessage=" + job->CurrentMessage() + "\n" + "ErrorsCount=" + std::to_string(job->ErrorsCount.load()) +
+          "\n" + "OutputFilesWritten=" + std::to_string(job->OutputFilesWritten.load()) + "\n");
+    return 0;
+}
