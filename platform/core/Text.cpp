@@ -27,15 +27,35 @@ bool IsBlank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), IsTrimSpace);
 }
 
+namespace {
+// Number of characters that begin in the eight bytes at p (bytes that are
+// not 10xxxxxx continuation bytes).
+inline int CharactersInWord(const char* p) {
+    uint64_t w;
+    __builtin_memcpy(&w, p, 8);
+    const uint64_t continuation = w & ~(w << 1) & 0x8080808080808080ULL;
+    return 8 - __builtin_popcountll(continuation);
+}
+}  // namespace
+
 int64_t CharacterCount(std::string_view s) {
     int64_t n = 0;
-    for (unsigned char c : s) n += !IsContinuationByte(c);
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) n += CharactersInWord(s.data() + i);
+    for (; i < s.size(); ++i) n += !IsContinuationByte(static_cast<unsigned char>(s[i]));
     return n;
 }
 
 size_t ByteOffsetOfCharacter(std::string_view s, int64_t chars) {
     if (chars <= 0) return 0;
     size_t i = 0;
+    // Whole words while they cannot hold the last character wanted, so the
+    // cut always lands after a character's last byte.
+    while (i + 8 <= s.size() && chars > 8) {
+        chars -= CharactersInWord(s.data() + i);
+        i += 8;
+        while (i < s.size() && IsContinuationByte(static_cast<unsigned char>(s[i]))) ++i;
+    }
     while (i < s.size() && chars > 0) {
         i += 1;
         while (i < s.size() && IsContinuationByte(static_cast<unsigned char>(s[i]))) ++i;

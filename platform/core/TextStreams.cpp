@@ -190,20 +190,33 @@ TextOutputStream::TextOutputStream(int fd, std::string path) : mFd(fd), mPath(st
     mBuf.reserve(kWriteBuffer);
 }
 
+namespace {
+int OpenNew(const std::string& path, unsigned mode) {
+    if (int err = FaultInjection::Check(FaultInjection::Op::Create, path)) {
+        errno = err;
+        return -1;
+    }
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+}  // namespace
+
 std::unique_ptr<TextOutputStream> TextOutputStream::CreateExclusive(const FolderItem& file, unsigned mode) {
     const std::string path = file.NativePath();
-    if (int err = FaultInjection::Check(FaultInjection::Op::Create, path)) ThrowSystemError("Cannot create", path, err);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    int fd = OpenNew(path, mode);
     if (fd < 0) ThrowSystemError("Cannot create", path, errno);
     return std::unique_ptr<TextOutputStream>(new TextOutputStream(fd, path));
 }
 
 std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& file) {
-    if (file.Exists()) {
-        const std::string path = file.NativePath();
+    const std::string path = file.NativePath();
+    int fd = OpenNew(path, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // Replace the entry itself (a link, never its target), then create anew.
         if (::unlink(path.c_str()) != 0) ThrowSystemError("Cannot replace", path, errno);
+        fd = OpenNew(path, 0666);
     }
-    return CreateExclusive(file, 0666);
+    if (fd < 0) ThrowSystemError("Cannot create", path, errno);
+    return std::unique_ptr<TextOutputStream>(new TextOutputStream(fd, path));
 }
 
 TextOutputStream::~TextOutputStream() {

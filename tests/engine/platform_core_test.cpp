@@ -205,6 +205,27 @@ TEST(Text, TrimAndCase) {
     EXPECT_EQ(Text::ByteOffsetOfCharacter("a\xF0\x9F\x98\x80\xC3\xA9", 2), 5u);
 }
 
+// The counters work a word at a time; compare them with a plain walk over
+// texts long enough for that, with characters of every length.
+TEST(Text, CountersAgreeWithACharacterWalk) {
+    const std::string pieces[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "bc", " "};
+    std::string text;
+    std::vector<size_t> starts;  // byte offset of each character
+    for (int i = 0; i < 300; ++i) {
+        const std::string& p = pieces[(i * 7 + i / 3) % 6];
+        for (size_t k = 0; k < p.size(); k += Text::Utf8SequenceLength(static_cast<unsigned char>(p[k])))
+            starts.push_back(text.size() + k);
+        text += p;
+    }
+    starts.push_back(text.size());
+    EXPECT_EQ(Text::CharacterCount(text), static_cast<int64_t>(starts.size() - 1));
+    for (size_t chars = 0; chars < starts.size(); ++chars) {
+        ASSERT_EQ(Text::ByteOffsetOfCharacter(text, static_cast<int64_t>(chars)), starts[chars]) << chars;
+        ASSERT_EQ(Text::CharacterCount(std::string_view(text).substr(0, starts[chars])), static_cast<int64_t>(chars));
+    }
+    EXPECT_EQ(Text::ByteOffsetOfCharacter(text, 100000), text.size());
+}
+
 TEST(SpecialFolder, TemporaryHonoursTmpdir) {
     const char* old = std::getenv("TMPDIR");
     std::string saved = old ? old : "";
