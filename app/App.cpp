@@ -1,0 +1,118 @@
+#include "app/App.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QStyleFactory>
+#include <QTimer>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "app/MainMenuBar.h"
+#include "app/ReadCommandLine.h"
+#include "engine/modTextSplitUtils.h"
+#include "platform/core/System.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/EventGuard.h"
+#include "ui/main/winMain.h"
+
+namespace {
+// Build settings that nothing in the program shows.
+constexpr const char* kCopyright = "Parcelor";
+constexpr const char* kBuildVersion = "1.5.0";
+
+std::unique_ptr<App> gApp;
+}  // namespace
+
+App::App() : SelfTest(&modTextSplitUtils::RunSentenceBoundaryRegressionTests) {}
+
+App* App::Instance() { return dynamic_cast<App*>(DesktopApplication::Current()); }
+
+void App::Event_Opening() {
+    ReadCommandLine::CommandLineLoad();
+    if (!ReadCommandLine::HasArgument(Startup::kSelfTestSwitch)) return;
+
+    std::string report;
+    const bool passed = SelfTest(report);
+    System::DebugLog(report);
+    if (!passed) MessageBox(Startup::kSelfTestFailedMessage);
+}
+
+namespace Startup {
+
+void _PrepareToolkit() {
+    // High-resolution screens: Qt 6 scales by itself; let fractional
+    // factors through instead of rounding them.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+void _EarlyStartup() {
+    QApplication::setApplicationName(QStringLiteral("Parcelor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Parcelor"));
+    // Fusion draws every control with the palette it is given, so a window
+    // with its own background colour stays readable under light and dark
+    // desktop themes alike; the desktop's palette and font still apply
+    // everywhere else.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
+    _NewAppInstance();
+}
+
+void _NewAppInstance() {
+    gApp.reset();
+    auto app = std::make_unique<App>();
+    VersionData version;
+    version.MajorVersion = 1;
+    version.MinorVersion = 5;
+    version.BugVersion = 0;
+    version.NonReleaseVersion = 0;
+    version.StageCode = DesktopApplication::Final;
+    version.Copyright = kCopyright;
+    version.Version = kBuildVersion;
+    version.Description = "";
+    app->_x_SetVersionData(version);
+    app->SetMenuBar(&MainMenuBar::Instance());
+    gApp = std::move(app);
+}
+
+void _LateStartup() { _MakeDefaultView(); }
+
+void _MakeDefaultView() { (void)winMain::Instance(); }
+
+void _Finalise() {
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (dynamic_cast<DesktopWindow*>(w) != nullptr) windows.emplace_back(w);
+    for (const QPointer<QWidget>& w : windows) delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (gApp) gApp->SetMenuBar(nullptr);
+    MainMenuBar::ReleaseInstance();
+    gApp.reset();
+}
+
+int Main(int argc, char** argv) {
+    System::SetCommandLine(argc, argv);
+    _PrepareToolkit();
+    QApplication qapp(argc, argv);
+    int status = 1;
+    try {
+        _EarlyStartup();
+        _LateStartup();
+        // The Opening event runs once the event loop is up, so a message
+        // box it shows stands over the main window.
+        QTimer::singleShot(0, [] {
+            if (App* app = App::Instance()) app->RaiseOpening();
+        });
+        status = qapp.exec();
+    } catch (const std::exception& e) {
+        ReportUnhandledException("start-up", e.what());
+    } catch (...) {
+        ReportUnhandledException("start-up", "unknown exception");
+    }
+    _Finalise();
+    return status;
+}
+
+}  // namespace Startup

@@ -1,0 +1,27 @@
+#pragma once
+// The program's one menu bar: File, Edit and Help. One shared instance,
+// built on first use, is both the application's and the main window's menu
+// bar. The bar only builds its items: the quit item quits by itself, the
+// main window serves the Help items by name, and nothing serves the Edit
+// items (the main window hides that menu).
+#include <memory>
+
+#include "platform/desktop/DesktopMenuItem.h"
+
+class MainMenuBar : public DesktopMenuBar {
+public:
+    MainMenuBar();
+
+    // The shared instance, built on the first call. A failure while
+    // building leaves no instance behind and reaches the caller.
+    static MainMenuBar& Instance();
+    // True once the shared instance exists.
+    static bool HasInstance();
+    // Lets go of the shared instance at the end of the run (while the Qt
+    // application still exists).
+    static void ReleaseInstance();
+
+    void FileMenu();
+    void EditMenu();
+    void HelpMenu();
+};

@@ -1,0 +1,157 @@
+#pragma once
+// The common side of every control on a DesktopWindow: its name, the
+// geometry it was designed with (in window coordinates, also inside group
+// boxes), the lock flags that say how it follows a resized window, focus,
+// state, font and colours.
+//
+// Fonts: "System" is the desktop's own font family. Sizes are in the same
+// layout units as positions (logical pixels), so a design size of 12 is a
+// 12-pixel font, scaled with the rest on high-resolution screens. A
+// caption never clips: when the designed size would not fit the control's
+// designed bounds, the control takes the largest smaller size that fits.
+#include <QPalette>
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+#include <string>
+
+#include "platform/desktop/Color.h"
+
+class QWidget;
+class DesktopWindow;
+
+struct ControlDesign {
+    // Window coordinates of the content area (below the menu bar).
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool LockLeft = true;
+    bool LockTop = true;
+    bool LockRight = false;
+    bool LockBottom = false;
+    int64_t TabIndex = 0;
+    int64_t TabPanelIndex = 0;
+    bool TabStop = true;
+    bool Enabled = true;
+    bool Visible = true;
+    std::string FontName = "System";
+    double FontSize = 0;  // 0: the desktop's own size
+    int64_t FontUnit = 0;  // 0 and 1: layout units (pixels); 2: points
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    std::string Tooltip;
+    bool Transparent = false;
+    bool AllowAutoDeactivate = true;
+    int64_t Index = -2147483648LL;  // not part of a control array
+    std::string InitialParent;      // name of the enclosing group box; empty: the window
+};
+
+class DesktopUIControl {
+public:
+    static constexpr int64_t kNoControlArrayIndex = -2147483648LL;
+    static constexpr int kMinimumFontPixels = 6;
+
+    virtual ~DesktopUIControl();
+    DesktopUIControl(const DesktopUIControl&) = delete;
+    DesktopUIControl& operator=(const DesktopUIControl&) = delete;
+
+    QWidget* Widget() const { return mWidget; }
+    const std::string& Name() const { return mName; }
+    int64_t Index() const { return mIndex; }
+    DesktopWindow* Window() const { return mWindow; }
+    // The group box it sits in, or nullptr when it belongs to the window.
+    DesktopUIControl* Parent() const { return mParent; }
+
+    // Applies the designed properties. Place the control on its window first.
+    void ApplyDesign(const ControlDesign& design);
+
+    // ---- geometry: current, in window coordinates ----
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    QRect DesignBounds() const { return mDesign; }
+    bool LockLeft() const { return mLockLeft; }
+    bool LockTop() const { return mLockTop; }
+    bool LockRight() const { return mLockRight; }
+    bool LockBottom() const { return mLockBottom; }
+
+    // ---- focus ----
+    int64_t TabIndex() const { return mTabIndex; }
+    int64_t TabPanelIndex() const { return mTabPanelIndex; }
+    bool TabStop() const { return mTabStop; }
+    void SetTabStop(bool value);
+
+    // ---- state (the control's own, not its group box's) ----
+    bool Enabled() const;
+    void SetEnabled(bool value);
+    bool Visible() const;
+    void SetVisible(bool value);
+    const std::string& Tooltip() const { return mTooltip; }
+    void SetTooltip(std::string text);
+    bool Transparent() const { return mTransparent; }
+    bool AllowAutoDeactivate() const { return mAllowAutoDeactivate; }
+
+    // ---- font (as designed; the widget's font may be smaller to fit) ----
+    const std::string& FontName() const { return mFontName; }
+    double FontSize() const { return mFontSize; }
+    int64_t FontUnit() const { return mFontUnit; }
+    bool Bold() const { return mBold; }
+    bool Italic() const { return mItalic; }
+    bool Underline() const { return mUnderline; }
+    void SetFontName(std::string name);
+    void SetFontSize(double size);
+    void SetBold(bool value);
+    void SetItalic(bool value);
+    void SetUnderline(bool value);
+
+    // The size the caption needs with the widget's current font.
+    virtual QSize CaptionSizeNeeded() const = 0;
+    bool CaptionFits() const;
+
+protected:
+    explicit DesktopUIControl(QWidget* self);
+    // Chooses the font again (after the caption or the rows changed).
+    void RefitFont();
+    // Sets a colour role for the active and inactive states; the disabled
+    // look stays the window's.
+    void SetRoleColor(QPalette::ColorRole role, const ColorGroup& color);
+    // The focus policy for a TabStop value (labels and group boxes never
+    // take focus).
+    virtual bool CanTakeFocus() const { return true; }
+
+private:
+    friend class DesktopWindow;
+    void Attach(DesktopWindow* window, std::string name);
+    // Places the widget from its design and its parent's current size.
+    void ApplyLocks();
+    void ApplyFocusPolicy();
+
+    QWidget* mWidget;
+    DesktopWindow* mWindow = nullptr;
+    DesktopUIControl* mParent = nullptr;
+    std::string mName;
+    int64_t mIndex = kNoControlArrayIndex;
+    bool mDesigned = false;
+    QRect mDesign;        // window coordinates
+    QRect mDesignParent;  // the parent's bounds at design time, window coordinates
+    bool mLockLeft = true;
+    bool mLockTop = true;
+    bool mLockRight = false;
+    bool mLockBottom = false;
+    int64_t mTabIndex = 0;
+    int64_t mTabPanelIndex = 0;
+    bool mTabStop = true;
+    std::string mTooltip;
+    bool mTransparent = false;
+    bool mAllowAutoDeactivate = true;
+    std::string mFontName = "System";
+    double mFontSize = 0;
+    int64_t mFontUnit = 0;
+    bool mBold = false;
+    bool mItalic = false;
+    bool mUnderline = false;
+    QPalette mOwnColors;  // only the roles set on this control; the rest follows the window
+};

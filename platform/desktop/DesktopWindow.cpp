@@ -1,0 +1,180 @@
+#include "platform/desktop/DesktopWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+#include <algorithm>
+
+#include "platform/desktop/DesktopMenuItem.h"
+#include "platform/desktop/EventGuard.h"
+
+// The content area: repositions the controls whenever it changes size.
+class DesktopWindow::ContentArea : public QWidget {
+public:
+    explicit ContentArea(DesktopWindow* window) : QWidget(window), mWindow(window) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        GuardEvent("window resize", [this] { mWindow->ApplyLocks(); });
+    }
+
+private:
+    DesktopWindow* mWindow;
+};
+
+DesktopWindow::DesktopWindow() : mContent(new ContentArea(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCentralWidget(mContent);
+    mContent->setObjectName(QStringLiteral("content"));
+    ApplySizeLimits();
+}
+
+DesktopWindow::~DesktopWindow() = default;
+
+void DesktopWindow::Build() {
+    _Layout();
+    CreateControls();
+    ApplyTabOrder();
+    mBuilt = true;
+    Event_Opening();
+    if (mDesignVisible) {
+        PlaceOnScreen();
+        show();
+    }
+}
+
+std::string DesktopWindow::Title() const { return windowTitle().toStdString(); }
+
+void DesktopWindow::SetTitle(std::string_view title) {
+    setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+QSize DesktopWindow::ContentSize() const { return mContent->size(); }
+
+void DesktopWindow::SetSize(int width, int height) {
+    mDesignWidth = width;
+    mDesignHeight = height;
+    mContent->resize(width, height);
+    const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(width, height + bar);
+}
+
+void DesktopWindow::SetMinimumSize(int width, int height) {
+    mMinimumWidth = width;
+    mMinimumHeight = height;
+    ApplySizeLimits();
+}
+
+void DesktopWindow::SetMaximumSize(int width, int height) {
+    mMaximumWidth = width;
+    mMaximumHeight = height;
+    ApplySizeLimits();
+}
+
+void DesktopWindow::SetResizeable(bool value) {
+    mResizeable = value;
+    ApplySizeLimits();
+}
+
+void DesktopWindow::ApplySizeLimits() {
+    // The limits are the content area's; the window's layout adds the menu bar.
+    if (mResizeable) {
+        mContent->setMinimumSize(mMinimumWidth, mMinimumHeight);
+        mContent->setMaximumSize(std::min(mMaximumWidth, QWIDGETSIZE_MAX), std::min(mMaximumHeight, QWIDGETSIZE_MAX));
+    } else {
+        mContent->setFixedSize(mDesignWidth, mDesignHeight);
+    }
+    if (layout() != nullptr) layout()->activate();
+}
+
+void DesktopWindow::SetBackgroundColor(const ColorGroup& color) {
+    mBackgroundColor = color;
+    const Color c = color.Value();
+    const QColor window(c.Red, c.Green, c.Blue);
+    // QPalette(button, window) derives the other roles from the window's
+    // lightness: black text on white fields for a light colour.
+    QPalette palette(window, window);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    mContent->setAutoFillBackground(true);
+}
+
+void DesktopWindow::SetMenuBar(DesktopMenuBar* bar) {
+    mMenuBar = bar;
+    if (bar == nullptr) {
+        setMenuWidget(nullptr);
+        return;
+    }
+    auto* qbar = new QMenuBar(this);
+    qbar->setNativeMenuBar(false);
+    bar->AttachTo(qbar);
+    setMenuBar(qbar);
+    SetSize(mDesignWidth, mDesignHeight);
+}
+
+DesktopMenuItem* DesktopWindow::MenuItem(std::string_view name) const {
+    return mMenuBar ? mMenuBar->FindItem(name) : nullptr;
+}
+
+void DesktopWindow::AddControlImpl(DesktopUIControl* control, std::string name) {
+    if (name.empty()) throw RuntimeException("A control needs a name.");
+    if (mByName.count(name) != 0) throw RuntimeException("The window already has a control named " + name + ".");
+    control->Widget()->setParent(mContent);
+    control->Attach(this, name);
+    mControls.push_back(control);
+    mByName.emplace(std::move(name), control);
+}
+
+DesktopUIControl* DesktopWindow::Control(std::string_view name) const {
+    auto it = mByName.find(name);
+    return it == mByName.end() ? nullptr : it->second;
+}
+
+void DesktopWindow::ControlDesigned(DesktopUIControl& /*control*/) {
+    // A control designed after the window was built joins the focus order.
+    if (mBuilt) ApplyTabOrder();
+}
+
+void DesktopWindow::ApplyLocks() {
+    // Creation order puts every group box before the controls inside it,
+    // so each control sees its parent's new size.
+    for (DesktopUIControl* c : mControls) c->ApplyLocks();
+}
+
+std::vector<DesktopUIControl*> DesktopWindow::TabOrder() const {
+    std::vector<DesktopUIControl*> order;
+    for (DesktopUIControl* c : mControls)
+        if (c->TabStop() && (c->Widget()->focusPolicy() & Qt::TabFocus)) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const DesktopUIControl* a, const DesktopUIControl* b) { return a->TabIndex() < b->TabIndex(); });
+    return order;
+}
+
+void DesktopWindow::ApplyTabOrder() {
+    const std::vector<DesktopUIControl*> order = TabOrder();
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
+}
+
+QPoint CentredTopLeft(QSize size, QRect available) {
+    int x = available.x() + (available.width() - size.width()) / 2;
+    int y = available.y() + (available.height() - size.height()) / 2;
+    return QPoint(std::max(x, available.x()), std::max(y, available.y()));
+}
+
+void DesktopWindow::PlaceOnScreen() {
+    if (mDefaultLocation != MainScreen) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    if (layout() != nullptr) layout()->activate();
+    move(CentredTopLeft(size(), screen->availableGeometry()));
+}
+
+void DesktopWindow::closeEvent(QCloseEvent* event) {
+    mClosed = true;
+    GuardEvent("window closing", [this] { Event_Closing(); });
+    event->accept();
+}

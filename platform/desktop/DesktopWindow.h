@@ -1,0 +1,157 @@
+#pragma once
+// A top-level window with a menu bar and a content area below it. The
+// window keeps its controls by name; their positions are window
+// coordinates of the content area, also for controls inside group boxes,
+// and their lock flags say how they follow the window when it is resized.
+//
+// A window is built by Create<W>(): the window's own properties
+// (_Layout), then its controls (CreateControls), the keyboard focus order
+// from the controls' TabIndex, the Opening event, and finally it is shown
+// when its design says Visible. Closing a window destroys it.
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/RuntimeException.h"
+#include "platform/desktop/Color.h"
+#include "platform/desktop/DesktopUIControl.h"
+
+class DesktopMenuBar;
+class DesktopMenuItem;
+class QCloseEvent;
+
+class DesktopWindow : public QMainWindow {
+public:
+    enum Locations : int64_t { DefaultPlacement = 0, ParentWindow = 1, MainScreen = 2 };
+
+    DesktopWindow();
+    ~DesktopWindow() override;
+
+    // Builds a window of class W (see above). A failure while building
+    // destroys the half-built window and reaches the caller.
+    template <class W>
+    static W* Create() {
+        static_assert(std::is_base_of_v<DesktopWindow, W>);
+        auto window = std::make_unique<W>();
+        window->Build();
+        return window.release();
+    }
+
+    // ---- the window's own properties ----
+    std::string Title() const;
+    void SetTitle(std::string_view title);
+    // The content area's size (the menu bar is not counted).
+    int Width() const { return ContentSize().width(); }
+    int Height() const { return ContentSize().height(); }
+    void SetSize(int width, int height);
+    int DesignWidth() const { return mDesignWidth; }
+    int DesignHeight() const { return mDesignHeight; }
+    int MinimumWidth() const { return mMinimumWidth; }
+    int MinimumHeight() const { return mMinimumHeight; }
+    void SetMinimumSize(int width, int height);
+    int MaximumWidth() const { return mMaximumWidth; }
+    int MaximumHeight() const { return mMaximumHeight; }
+    void SetMaximumSize(int width, int height);
+    bool Resizeable() const { return mResizeable; }
+    void SetResizeable(bool value);
+    int64_t DefaultLocation() const { return mDefaultLocation; }
+    void SetDefaultLocation(int64_t value) { mDefaultLocation = value; }
+    bool DesignVisible() const { return mDesignVisible; }
+    void SetDesignVisible(bool value) { mDesignVisible = value; }
+    // A background colour makes the whole window take a palette fitted to
+    // it (dark text on a light colour, light text on a dark one), so every
+    // caption stays readable whatever the desktop's theme.
+    bool HasBackgroundColor() const { return mBackgroundColor.has_value(); }
+    std::optional<ColorGroup> BackgroundColor() const { return mBackgroundColor; }
+    void SetBackgroundColor(const ColorGroup& color);
+
+    // ---- menu bar (shared, not owned) ----
+    DesktopMenuBar* MenuBar() const { return mMenuBar; }
+    void SetMenuBar(DesktopMenuBar* bar);
+    // The item of that name in the window's menu bar, or nullptr.
+    DesktopMenuItem* MenuItem(std::string_view name) const;
+
+    // ---- controls ----
+    // Puts a new control on the window under its name.
+    template <class T>
+    T& _AddControl(std::unique_ptr<T> control, std::string name) {
+        static_assert(std::is_base_of_v<DesktopUIControl, T>);
+        T& ref = *control;
+        AddControlImpl(control.get(), std::move(name));
+        control.release();  // owned by the window's widget tree from here on
+        return ref;
+    }
+    // The control of that name, or nullptr.
+    DesktopUIControl* Control(std::string_view name) const;
+    // The control of that name as class T; raises when it is missing or
+    // of another class.
+    template <class T>
+    T& ControlAs(std::string_view name) const {
+        DesktopUIControl* c = Control(name);
+        if (c == nullptr) throw RuntimeException("No control named " + std::string(name) + ".");
+        T* t = dynamic_cast<T*>(c);
+        if (t == nullptr) throw RuntimeException("Control " + std::string(name) + " is not of the expected class.");
+        return *t;
+    }
+    // Every control in the order it was added.
+    const std::vector<DesktopUIControl*>& Controls() const { return mControls; }
+    // The controls that take focus with Tab, in focus order.
+    std::vector<DesktopUIControl*> TabOrder() const;
+
+    // The content area (below the menu bar) and its current size.
+    QWidget* Content() const { return mContent; }
+    QSize ContentSize() const;
+
+    // Closes the window through its closing path.
+    void Close() { close(); }
+    // True once the window has closed (it is destroyed soon after).
+    bool IsClosed() const { return mClosed; }
+
+    // ---- used by the controls ----
+    void ControlDesigned(DesktopUIControl& control);
+    void ApplyLocks();
+
+protected:
+    virtual void _Layout() {}
+    virtual void CreateControls() {}
+    virtual void Event_Opening() {}
+    // The window is closing (by its close button, Close() or quitting).
+    virtual void Event_Closing() {}
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class ContentArea;
+    void Build();
+    void AddControlImpl(DesktopUIControl* control, std::string name);
+    void ApplyTabOrder();
+    void ApplySizeLimits();
+    void PlaceOnScreen();
+
+    QWidget* mContent;
+    DesktopMenuBar* mMenuBar = nullptr;
+    std::vector<DesktopUIControl*> mControls;
+    std::map<std::string, DesktopUIControl*, std::less<>> mByName;
+    int mDesignWidth = 640;
+    int mDesignHeight = 480;
+    int mMinimumWidth = 0;
+    int mMinimumHeight = 0;
+    int mMaximumWidth = 32000;
+    int mMaximumHeight = 32000;
+    bool mResizeable = true;
+    int64_t mDefaultLocation = MainScreen;
+    bool mDesignVisible = true;
+    bool mBuilt = false;
+    bool mClosed = false;
+    std::optional<ColorGroup> mBackgroundColor;
+};
+
+// Where a window of `size` goes to stand centred in `available`; a window
+// larger than that keeps its top-left corner inside it.
+QPoint CentredTopLeft(QSize size, QRect available);

@@ -1,0 +1,44 @@
+#pragma once
+// The one seam for modal dialogs and for opening a URL: every dialog of the
+// program is shown through one call here, one call per kind of dialog.
+//
+// Tests answer dialogs without blocking: SetNextAnswer queues an answer,
+// and the next dialog of any kind is then not shown but recorded (kind and
+// text) and answered with it. A test that expects no dialog queues an
+// answer anyway and checks that it is still pending afterwards.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Dialogs {
+
+enum class Kind { Message, ShowURL };
+
+// A modal message with an OK button; the text is shown as plain text.
+// Returns when the user closes it.
+void MessageBox(std::string_view text);
+
+// Opens the URL in the desktop's web browser (or the file's viewer for a
+// file: URL); False when the desktop could not open it.
+bool ShowURL(std::string_view url);
+
+// ---- test hook ----
+struct Shown {
+    Kind kind;
+    std::string text;    // the message, or the URL
+    std::string answer;  // the queued answer it was given
+};
+// The next dialog is not shown; it is recorded and answered with `answer`
+// (a button's caption, a chosen path, or "" for none). Answers queue up.
+void SetNextAnswer(std::string answer);
+// Number of queued answers not yet used.
+size_t PendingAnswers();
+// The dialogs answered through the hook since the last call, oldest first.
+std::vector<Shown> TakeShown();
+// Drops queued answers and the record.
+void ResetTestHook();
+
+}  // namespace Dialogs
+
+// The program's message box, by its usual name.
+inline void MessageBox(std::string_view text) { Dialogs::MessageBox(text); }

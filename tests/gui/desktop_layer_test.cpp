@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <stdexcept>
+#include <string>
+
+#include "GuiTestSupport.h"
+#include "platform/core/RuntimeException.h"
+#include "platform/desktop/DesktopControls.h"
+#include "platform/desktop/DesktopMenuItem.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/EventGuard.h"
+
+namespace {
+
+ControlDesign At(int l, int t, int w, int h, bool ll, bool lt, bool lr, bool lb, const char* parent = "") {
+    ControlDesign d;
+    d.Left = l;
+    d.Top = t;
+    d.Width = w;
+    d.Height = h;
+    d.LockLeft = ll;
+    d.LockTop = lt;
+    d.LockRight = lr;
+    d.LockBottom = lb;
+    d.FontSize = 12;
+    d.InitialParent = parent;
+    return d;
+}
+
+// A small window with one control for each way of locking, one group box
+// that stretches, and controls inside it.
+class LockWindow : public DesktopWindow {
+protected:
+    void _Layout() override {
+        SetBackgroundColor(ColorGroup(Color::FromHex(0xFFFFB9)));
+        SetSize(400, 300);
+        SetMinimumSize(400, 300);
+        SetTitle("Locks");
+    }
+    void CreateControls() override {
+        Add("topLeft", At(10, 10, 50, 20, true, true, false, false));
+        Add("stretchX", At(10, 40, 100, 20, true, true, true, false));
+        Add("followRight", At(300, 70, 80, 20, false, true, true, false));
+        Add("followBottom", At(10, 260, 80, 20, true, false, false, true));
+        Add("stretchBoth", At(150, 100, 100, 100, true, true, true, true));
+        Add("unlocked", At(200, 10, 50, 20, false, false, false, false));
+        _AddControl(std::make_unique<DesktopGroupBox>(), "group");
+        ControlAs<DesktopGroupBox>("group").SetCaption("Group");
+        ControlAs<DesktopGroupBox>("group").ApplyDesign(At(20, 200, 200, 90, true, true, true, false));
+        Add("inGroupRight", At(140, 230, 60, 20, false, true, true, false, "group"));
+        Add("inGroupLeft", At(30, 230, 60, 20, true, true, false, false, "group"));
+    }
+
+private:
+    void Add(const char* name, const ControlDesign& d) {
+        _AddControl(std::make_unique<DesktopLabel>(), name);
+        ControlAs<DesktopLabel>(name).SetText("x");
+        ControlAs<DesktopLabel>(name).ApplyDesign(d);
+    }
+};
+
+QRect Bounds(DesktopWindow& w, const char* name) {
+    DesktopUIControl* c = w.Control(name);
+    return QRect(c->Left(), c->Top(), c->Width(), c->Height());
+}
+
+TEST(DesktopWindowLocks, ResizeMovesAndStretchesOnlyWhatTheLocksSay) {
+    LockWindow* w = DesktopWindow::Create<LockWindow>();
+    ProcessEvents();
+    ASSERT_EQ(w->Content()->size(), QSize(400, 300));
+    EXPECT_EQ(Bounds(*w, "inGroupRight"), QRect(140, 230, 60, 20)) << "window coordinates inside a group box";
+
+    w->resize(500, 350);
+    ProcessEvents();
+    ASSERT_EQ(w->Content()->size(), QSize(500, 350));
+    EXPECT_EQ(Bounds(*w, "topLeft"), QRect(10, 10, 50, 20));
+    EXPECT_EQ(Bounds(*w, "stretchX"), QRect(10, 40, 200, 20));
+    EXPECT_EQ(Bounds(*w, "followRight"), QRect(400, 70, 80, 20));
+    EXPECT_EQ(Bounds(*w, "followBottom"), QRect(10, 310, 80, 20));
+    EXPECT_EQ(Bounds(*w, "stretchBoth"), QRect(150, 100, 200, 150));
+    EXPECT_EQ(Bounds(*w, "unlocked"), QRect(200, 10, 50, 20));
+    EXPECT_EQ(Bounds(*w, "group"), QRect(20, 200, 300, 90));
+    // Inside the group: locks follow the group box's edges.
+    EXPECT_EQ(Bounds(*w, "inGroupRight"), QRect(240, 230, 60, 20));
+    EXPECT_EQ(Bounds(*w, "inGroupLeft"), QRect(30, 230, 60, 20));
+
+    // Back to the designed size: back to the designed places.
+    w->resize(400, 300);
+    ProcessEvents();
+    EXPECT_EQ(Bounds(*w, "stretchX"), QRect(10, 40, 100, 20));
+    EXPECT_EQ(Bounds(*w, "inGroupRight"), QRect(140, 230, 60, 20));
+    delete w;
+}
+
+class EmptyWindow : public DesktopWindow {
+protected:
+    void _Layout() override { SetSize(300, 200); }
+};
+
+TEST(DesktopWindowControls, NamesAreUniqueAndLookUpIsTypeChecked) {
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& label = w->_AddControl(std::make_unique<DesktopLabel>(), "lblA");
+    EXPECT_EQ(w->Control("lblA"), &label);
+    EXPECT_EQ(&w->ControlAs<DesktopLabel>("lblA"), &label);
+    EXPECT_EQ(&w->ControlAs<DesktopUIControl>("lblA"), static_cast<DesktopUIControl*>(&label));
+    EXPECT_THROW(w->ControlAs<DesktopTextField>("lblA"), RuntimeException);
+    EXPECT_THROW(w->ControlAs<DesktopLabel>("missing"), RuntimeException);
+    EXPECT_EQ(w->Control("missing"), nullptr);
+    EXPECT_THROW(w->_AddControl(std::make_unique<DesktopLabel>(), "lblA"), RuntimeException);
+    EXPECT_THROW(w->_AddControl(std::make_unique<DesktopLabel>(), ""), RuntimeException);
+    // A parent that is not a group box is refused.
+    w->_AddControl(std::make_unique<DesktopLabel>(), "lblB");
+    EXPECT_THROW(w->ControlAs<DesktopLabel>("lblB").ApplyDesign(At(0, 0, 10, 10, true, true, false, false, "lblA")),
+                 RuntimeException);
+    delete w;
+}
+
+TEST(DesktopControls, LabelsShowPlainText) {
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& label = w->_AddControl(std::make_unique<DesktopLabel>(), "lbl");
+    label.SetText("<b>/tmp/a&b</b>");
+    label.ApplyDesign(At(0, 0, 280, 22, true, true, false, false));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(label.Text(), "<b>/tmp/a&b</b>");
+    delete w;
+}
+
+TEST(DesktopControls, PopupRowsAndSelection) {
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& pop = w->_AddControl(std::make_unique<DesktopPopupMenu>(), "pop");
+    pop.ApplyDesign(At(0, 0, 200, 28, true, true, false, false));
+    int events = 0;
+    pop.SelectionChanged = [&](DesktopPopupMenu& sender) {
+        EXPECT_EQ(&sender, &pop);
+        ++events;
+    };
+    pop.AddRow("One");
+    pop.AddRow("Two");
+    EXPECT_EQ(pop.RowCount(), 2);
+    EXPECT_EQ(pop.SelectedRowIndex(), -1) << "adding rows chooses none";
+    EXPECT_EQ(events, 0);
+    pop.SetSelectedRowIndex(1);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(pop.SelectedRowText(), "Two");
+    pop.AddRow("Three");
+    EXPECT_EQ(pop.SelectedRowIndex(), 1) << "adding keeps the choice";
+    EXPECT_EQ(pop.RowTextAt(2), "Three");
+    EXPECT_EQ(pop.RowTextAt(3), "");
+    pop.SetSelectedRowIndex(-1);
+    EXPECT_EQ(pop.SelectedRowIndex(), -1);
+    pop.SetInitialValue("a\nb");
+    EXPECT_EQ(pop.RowCount(), 2);
+    EXPECT_EQ(pop.RowTextAt(1), "b");
+    delete w;
+}
+
+TEST(DesktopControls, AFailingHandlerIsReportedAndStopsAtItsBoundary) {
+    DialogHookGuard hook;
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& pop = w->_AddControl(std::make_unique<DesktopPopupMenu>(), "pop");
+    pop.ApplyDesign(At(0, 0, 200, 28, true, true, false, false));
+    pop.AddRow("One");
+    pop.SelectionChanged = [](DesktopPopupMenu&) { throw std::runtime_error("handler failed"); };
+    Dialogs::SetNextAnswer("OK");
+    StderrCapture capture;
+    EXPECT_NO_THROW(pop.SetSelectedRowIndex(0));
+    const std::string err = capture.Finish();
+    EXPECT_NE(err.find("pop.SelectionChanged"), std::string::npos) << err;
+    EXPECT_NE(err.find("handler failed"), std::string::npos) << err;
+    const auto shown = Dialogs::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("handler failed"), std::string::npos);
+    delete w;
+}
+
+TEST(DesktopControls, CheckBoxValueChanged) {
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& check = w->_AddControl(std::make_unique<DesktopCheckBox>(), "chk");
+    check.SetCaption("Check");
+    check.ApplyDesign(At(0, 0, 200, 22, true, true, false, false));
+    int events = 0;
+    check.ValueChanged = [&](DesktopCheckBox&) { ++events; };
+    check.SetValue(true);
+    EXPECT_TRUE(check.Value());
+    EXPECT_EQ(check.VisualState(), DesktopCheckBox::Checked);
+    EXPECT_EQ(events, 1);
+    check.click();
+    EXPECT_FALSE(check.Value());
+    EXPECT_EQ(events, 2);
+    delete w;
+}
+
+TEST(DesktopControls, ALongCaptionGetsASmallerFontInsteadOfClipping) {
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& label = w->_AddControl(std::make_unique<DesktopLabel>(), "lbl");
+    label.SetText("A caption far too long for its little label");
+    ControlDesign d = At(0, 0, 200, 22, true, true, false, false);
+    d.Bold = true;
+    label.ApplyDesign(d);
+    EXPECT_LT(label.font().pixelSize(), 12);
+    EXPECT_LE(label.sizeHint().width(), 200);
+    EXPECT_TRUE(label.CaptionFits());
+    label.SetText("Short");
+    EXPECT_EQ(label.font().pixelSize(), 12) << "back to the designed size when it fits";
+    delete w;
+}
+
+TEST(DesktopControls, TextAreaAppendsAtTheEnd) {
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& area = w->_AddControl(std::make_unique<DesktopTextArea>(), "log");
+    area.ApplyDesign(At(0, 0, 280, 180, true, true, false, false));
+    area.SetText("one\n");
+    area.AddText("two\n");
+    area.AddText("<i>three</i>\n");
+    EXPECT_EQ(area.Text(), "one\ntwo\n<i>three</i>\n");
+    delete w;
+}
+
+TEST(DialogSeam, AnswersAreQueuedAndRecorded) {
+    DialogHookGuard hook;
+    Dialogs::SetNextAnswer("OK");
+    Dialogs::SetNextAnswer("");
+    MessageBox("File exists:\n/tmp/<x>.txt");
+    EXPECT_TRUE(Dialogs::ShowURL("file:///tmp/doc.html"));
+    const auto shown = Dialogs::TakeShown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, Dialogs::Kind::Message);
+    EXPECT_EQ(shown[0].text, "File exists:\n/tmp/<x>.txt");
+    EXPECT_EQ(shown[0].answer, "OK");
+    EXPECT_EQ(shown[1].kind, Dialogs::Kind::ShowURL);
+    EXPECT_EQ(shown[1].text, "file:///tmp/doc.html");
+    EXPECT_EQ(Dialogs::PendingAnswers(), 0u);
+    EXPECT_TRUE(Dialogs::TakeShown().empty());
+}
+
+TEST(DesktopMenu, ItemsFoundByNameAndSeparators) {
+    DesktopMenuBar bar;
+    auto menu = std::make_unique<DesktopMenuItem>();
+    menu->SetName("M");
+    menu->SetText("&Menu");
+    bar.AddMenu(std::move(menu));
+    auto sep = std::make_unique<DesktopMenuItem>();
+    sep->SetName("S");
+    sep->SetText("-");
+    bar.Child("M")->AddMenu(std::move(sep));
+    EXPECT_EQ(bar.FindItem("S")->Parent(), bar.Child("M"));
+    EXPECT_TRUE(bar.FindItem("S")->Action()->isSeparator());
+    EXPECT_EQ(bar.FindItem("nothing"), nullptr);
+    QMenuBar qbar;
+    bar.AttachTo(&qbar);
+    ASSERT_EQ(qbar.actions().size(), 1);
+    auto later = std::make_unique<DesktopMenuItem>();
+    later->SetName("L");
+    later->SetText("&Later");
+    bar.AddMenu(std::move(later));
+    EXPECT_EQ(qbar.actions().size(), 2) << "menus added later show too";
+}
+
+}  // namespace

@@ -1,0 +1,618 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "app/MainMenuBar.h"
+#include "platform/desktop/DesktopControls.h"
+#include "ui/main/winMain.h"
+
+namespace {
+
+enum class Kind { Label, TextField, Popup, Group, Radio, Check };
+
+struct Row {
+    const char* name;
+    Kind kind;
+    const char* parent;  // nullptr: the window
+    int left, top, width, height;
+    bool lockLeft;
+    int tabIndex;
+    const char* text;  // label text, field text, caption; nullptr for popups
+    bool ownVisible;
+    bool shown;  // visible on the window right after building
+};
+
+constexpr const char* W = nullptr;
+
+// Controls 1 to 30 in creation order.
+const Row kRows[] = {
+    {"lblInputFilePath", Kind::Label, W, 20, 20, 140, 22, true, 0, "Input File:", true, true},
+    {"txtInputFilePath", Kind::TextField, W, 170, 18, 560, 26, true, 1, "", true, true},
+    {"lblOutputDir", Kind::Label, W, 20, 60, 140, 22, true, 3, "Output Folder:", true, true},
+    {"txtOutputDir", Kind::TextField, W, 170, 58, 560, 26, true, 4, "", true, true},
+    {"lblBaseName", Kind::Label, W, 20, 100, 140, 22, true, 6, "Base File Name:", true, true},
+    {"txtBaseName", Kind::TextField, W, 170, 98, 300, 26, true, 7, "", true, true},
+    {"lblBaseHint", Kind::Label, W, 490, 100, 260, 22, false, 8, "(Defaults to Input File Name)", true, true},
+    {"lblStartSeq", Kind::Label, W, 20, 140, 140, 22, true, 9, "Start Sequence #:", true, true},
+    {"txtStartSeq", Kind::TextField, W, 170, 138, 80, 26, true, 10, "1", true, true},
+    {"lblOutputNaming", Kind::Label, W, 270, 140, 140, 22, false, 11, "Output Naming:", true, true},
+    {"popOutputNaming", Kind::Popup, W, 422, 136, 250, 28, false, 12, nullptr, true, true},
+    {"lblSplitMethod", Kind::Label, W, 20, 180, 140, 22, true, 13, "Split Method:", true, true},
+    {"popSplitMethod", Kind::Popup, W, 170, 176, 250, 28, true, 14, nullptr, true, true},
+    {"grpSplitBySize", Kind::Group, W, 20, 220, 920, 200, true, 15, "Split By Size Options", true, true},
+    {"lblTargetSize", Kind::Label, "grpSplitBySize", 40, 260, 180, 22, false, 16, "Target Split Size:", true, true},
+    {"txtTargetSizeKB", Kind::TextField, "grpSplitBySize", 220, 258, 80, 26, false, 17, "15", true, true},
+    {"lblKB", Kind::Label, "grpSplitBySize", 310, 260, 140, 22, false, 18, "(kilobytes)", true, true},
+    {"grpBoundary", Kind::Group, "grpSplitBySize", 40, 300, 840, 110, false, 19, "Split Boundary", true, true},
+    {"radNearestSentence", Kind::Radio, "grpBoundary", 60, 340, 200, 22, false, 20, "Nearest Sentence", true, true},
+    {"radNearestParagraph1", Kind::Radio, "grpBoundary", 280, 340, 320, 22, false, 21,
+     "Nearest Paragraph (One or more newlines)", true, true},
+    {"radNearestParagraph2", Kind::Radio, "grpBoundary", 60, 370, 360, 22, false, 22,
+     "Nearest Paragraph (Two or more newlines)", true, true},
+    {"grpSplitByParagraph", Kind::Group, W, 20, 220, 920, 200, true, 23, "Split By Paragraph Options", false, false},
+    {"lblParaMode", Kind::Label, "grpSplitByParagraph", 40, 260, 170, 22, true, 24, "Paragraph Breaks:", true, false},
+    {"popParaMode", Kind::Popup, "grpSplitByParagraph", 220, 256, 260, 28, false, 25, nullptr, true, false},
+    {"lblParaMaxSize", Kind::Label, "grpSplitByParagraph", 40, 300, 260, 22, true, 26,
+     "Max Chunk Size (KB, optional):", true, false},
+    {"txtParaMaxSizeKB", Kind::TextField, "grpSplitByParagraph", 310, 298, 120, 26, true, 27, "", true, false},
+    {"grpSplitByKeyword", Kind::Group, W, 20, 220, 920, 200, true, 28, "Split By Keyword Options", false, false},
+    {"lblKeyword", Kind::Label, "grpSplitByKeyword", 40, 250, 120, 22, true, 29, "Keyword:", true, false},
+    {"txtKeyword", Kind::TextField, "grpSplitByKeyword", 200, 248, 420, 26, true, 30, "", true, false},
+    {"chkKeywordKeepDelimiter", Kind::Check, "grpSplitByKeyword", 200, 280, 380, 22, true, 31,
+     "Keep keyword as first line of next chunk", true, false},
+};
+
+const std::vector<std::string> kFocusOrder = {
+    "txtInputFilePath",     "txtOutputDir",         "txtBaseName", "txtStartSeq",      "popOutputNaming",
+    "popSplitMethod",       "txtTargetSizeKB",      "radNearestSentence", "radNearestParagraph1",
+    "radNearestParagraph2", "popParaMode",          "txtParaMaxSizeKB",   "txtKeyword", "chkKeywordKeepDelimiter",
+};
+
+const QColor kPaleYellow(0xFF, 0xFF, 0xB9);
+
+bool IsBold(Kind k) { return k != Kind::TextField && k != Kind::Popup; }
+bool TakesFocus(Kind k) { return k != Kind::Label && k != Kind::Group; }
+
+std::string Caption(DesktopUIControl& c, Kind k) {
+    switch (k) {
+        case Kind::Label: return dynamic_cast<DesktopLabel&>(c).Text();
+        case Kind::TextField: return dynamic_cast<DesktopTextField&>(c).Text();
+        case Kind::Group: return dynamic_cast<DesktopGroupBox&>(c).Caption();
+        case Kind::Radio: return dynamic_cast<DesktopRadioButton&>(c).Caption();
+        case Kind::Check: return dynamic_cast<DesktopCheckBox&>(c).Caption();
+        case Kind::Popup: return "";
+    }
+    return "";
+}
+
+bool HasClass(DesktopUIControl* c, Kind k) {
+    switch (k) {
+        case Kind::Label: return dynamic_cast<DesktopLabel*>(c) && qobject_cast<QLabel*>(c->Widget());
+        case Kind::TextField: return dynamic_cast<DesktopTextField*>(c) && qobject_cast<QLineEdit*>(c->Widget());
+        case Kind::Popup: return dynamic_cast<DesktopPopupMenu*>(c) && qobject_cast<QComboBox*>(c->Widget());
+        case Kind::Group: return dynamic_cast<DesktopGroupBox*>(c) && qobject_cast<QGroupBox*>(c->Widget());
+        case Kind::Radio: return dynamic_cast<DesktopRadioButton*>(c) && qobject_cast<QRadioButton*>(c->Widget());
+        case Kind::Check: return dynamic_cast<DesktopCheckBox*>(c) && qobject_cast<QCheckBox*>(c->Widget());
+    }
+    return false;
+}
+
+// WCAG contrast ratio of two colours.
+double Luminance(const QColor& c) {
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    double la = Luminance(a), lb = Luminance(b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+// A dark desktop palette, as a dark theme would give the application.
+QPalette DarkPalette() {
+    QPalette p(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
+    p.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    p.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    p.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    p.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
+    return p;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w = DesktopWindow::Create<winMain>();
+        ProcessEvents();
+    }
+    void TearDown() override { delete w; }
+    DesktopUIControl& C(const char* name) {
+        DesktopUIControl* c = w->Control(name);
+        if (c == nullptr) throw std::runtime_error(std::string("missing ") + name);
+        return *c;
+    }
+    winMain* w = nullptr;
+};
+
+// ---------------------------------------------------------------- frame
+
+TEST_F(MainWindowTest, FrameValues) {
+    EXPECT_EQ(w->Title(), "Parcelor");
+    EXPECT_EQ(w->windowTitle().toStdString(), "Parcelor");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->Width(), 1460);
+    EXPECT_EQ(w->Height(), 700);
+    EXPECT_EQ(w->Content()->size(), QSize(1460, 700));
+    EXPECT_EQ(w->MinimumWidth(), 1460);
+    EXPECT_EQ(w->MinimumHeight(), 700);
+    EXPECT_EQ(w->MaximumWidth(), 32000);
+    EXPECT_EQ(w->MaximumHeight(), 32000);
+    EXPECT_TRUE(w->Resizeable());
+    EXPECT_EQ(w->DefaultLocation(), DesktopWindow::MainScreen);
+    ASSERT_TRUE(w->HasBackgroundColor());
+    EXPECT_EQ(w->BackgroundColor()->Value().ToHex(), 0xFFFFB9u);
+    EXPECT_EQ(w->palette().color(QPalette::Window), kPaleYellow);
+    EXPECT_EQ(w->Content()->palette().color(QPalette::Window), kPaleYellow);
+    EXPECT_TRUE(w->Content()->autoFillBackground());
+    EXPECT_EQ(w->MenuBar(), &MainMenuBar::Instance());
+    // The content area lies below the menu bar.
+    ASSERT_NE(w->menuWidget(), nullptr);
+    EXPECT_GE(w->Content()->y(), w->menuWidget()->geometry().bottom() + 1);
+    EXPECT_EQ(w->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+}
+
+TEST_F(MainWindowTest, CannotShrinkBelowTheDesignedSize) {
+    w->resize(300, 200);
+    ProcessEvents();
+    EXPECT_EQ(w->Width(), 1460);
+    EXPECT_EQ(w->Height(), 700);
+    w->resize(1700, 900 + w->menuWidget()->height());
+    ProcessEvents();
+    EXPECT_EQ(w->Width(), 1700);
+    EXPECT_EQ(w->Height(), 900);
+    EXPECT_EQ(w->Content()->maximumSize(), QSize(32000, 32000));
+}
+
+TEST_F(MainWindowTest, OpensCentredOnTheMainScreen) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(w->pos(), CentredTopLeft(w->size(), available));
+}
+
+TEST(CentredTopLeft, CentresAndKeepsTheCornerOnScreen) {
+    EXPECT_EQ(CentredTopLeft(QSize(1460, 740), QRect(0, 0, 1920, 1080)), QPoint(230, 170));
+    EXPECT_EQ(CentredTopLeft(QSize(1460, 740), QRect(100, 30, 1920, 1050)), QPoint(330, 185));
+    EXPECT_EQ(CentredTopLeft(QSize(1460, 740), QRect(0, 0, 800, 600)), QPoint(0, 0));
+}
+
+// ---------------------------------------------------------------- the thirty controls
+
+TEST_F(MainWindowTest, ControlsTable) {
+    ASSERT_EQ(w->Controls().size(), std::size(kRows));
+    const QString family = QApplication::font().family();
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        const Row& r = kRows[i];
+        SCOPED_TRACE(r.name);
+        DesktopUIControl& c = C(r.name);
+        QWidget* widget = c.Widget();
+        EXPECT_EQ(w->Controls()[i], &c) << "creation order";
+        EXPECT_EQ(c.Name(), r.name);
+        EXPECT_EQ(widget->objectName().toStdString(), r.name);
+        EXPECT_TRUE(HasClass(&c, r.kind));
+
+        // Parent group.
+        if (r.parent == nullptr) {
+            EXPECT_EQ(c.Parent(), nullptr);
+            EXPECT_EQ(widget->parentWidget(), w->Content());
+        } else {
+            ASSERT_NE(c.Parent(), nullptr);
+            EXPECT_EQ(c.Parent()->Name(), r.parent);
+            EXPECT_EQ(widget->parentWidget(), C(r.parent).Widget());
+        }
+
+        // Geometry, in window coordinates of the content area.
+        EXPECT_EQ(c.Left(), r.left);
+        EXPECT_EQ(c.Top(), r.top);
+        EXPECT_EQ(c.Width(), r.width);
+        EXPECT_EQ(c.Height(), r.height);
+        EXPECT_EQ(widget->mapTo(w->Content(), QPoint(0, 0)), QPoint(r.left, r.top));
+        EXPECT_EQ(widget->size(), QSize(r.width, r.height));
+
+        // Locks.
+        EXPECT_EQ(c.LockLeft(), r.lockLeft);
+        EXPECT_TRUE(c.LockTop());
+        EXPECT_FALSE(c.LockRight());
+        EXPECT_FALSE(c.LockBottom());
+
+        // Focus.
+        EXPECT_EQ(c.TabIndex(), r.tabIndex);
+        EXPECT_EQ(c.TabStop(), TakesFocus(r.kind));
+        EXPECT_EQ((widget->focusPolicy() & Qt::TabFocus) != 0, TakesFocus(r.kind));
+        EXPECT_EQ(c.TabPanelIndex(), 0);
+
+        // Caption or text.
+        if (r.text != nullptr) {
+            EXPECT_EQ(Caption(c, r.kind), r.text);
+        } else {
+            auto& pop = dynamic_cast<DesktopPopupMenu&>(c);
+            EXPECT_EQ(pop.RowCount(), 0);
+            EXPECT_EQ(pop.SelectedRowIndex(), -1);
+            EXPECT_EQ(pop.InitialValue(), "");
+        }
+
+        // Font: "System" 12, bold or regular; the widget's font is the
+        // desktop's family at 12 pixels or less.
+        EXPECT_EQ(c.FontName(), "System");
+        EXPECT_EQ(c.FontSize(), 12);
+        EXPECT_EQ(c.FontUnit(), 0);
+        EXPECT_EQ(c.Bold(), IsBold(r.kind));
+        EXPECT_FALSE(c.Italic());
+        EXPECT_FALSE(c.Underline());
+        const QFont f = widget->font();
+        EXPECT_EQ(f.bold(), IsBold(r.kind));
+        EXPECT_FALSE(f.italic());
+        EXPECT_FALSE(f.underline());
+        EXPECT_EQ(f.family(), family);
+        EXPECT_LE(f.pixelSize(), 12);
+        EXPECT_GE(f.pixelSize(), 9);
+
+        // Colours set in code, and only those.
+        const QPalette& pal = widget->palette();
+        switch (r.kind) {
+            case Kind::Label: {
+                auto& l = dynamic_cast<DesktopLabel&>(c);
+                ASSERT_TRUE(l.TextColor().has_value());
+                EXPECT_EQ(l.TextColor()->Value().ToHex(), 0x000000u);
+                EXPECT_EQ(pal.color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
+                EXPECT_EQ(pal.color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::black));
+                break;
+            }
+            case Kind::TextField: {
+                auto& t = dynamic_cast<DesktopTextField&>(c);
+                ASSERT_TRUE(t.TextColor().has_value());
+                ASSERT_TRUE(t.BackgroundColor().has_value());
+                EXPECT_EQ(t.TextColor()->Value().ToHex(), 0x000000u);
+                EXPECT_EQ(t.BackgroundColor()->Value().ToHex(), 0xFFFFFFu);
+                EXPECT_EQ(pal.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+                EXPECT_EQ(pal.color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+                break;
+            }
+            default:
+                EXPECT_FALSE(widget->testAttribute(Qt::WA_SetPalette)) << "keeps the window's colours";
+                break;
+        }
+        // Every control stands on the pale yellow window.
+        EXPECT_EQ(pal.color(QPalette::Window), kPaleYellow);
+
+        // Visibility: the control's own, and on the window.
+        EXPECT_EQ(c.Visible(), r.ownVisible);
+        EXPECT_EQ(widget->isHidden(), !r.ownVisible);
+        EXPECT_EQ(widget->isVisibleTo(w), r.shown);
+        EXPECT_EQ(widget->isVisible(), r.shown);
+
+        // Values every control shares.
+        EXPECT_TRUE(c.Enabled());
+        EXPECT_TRUE(widget->isEnabledTo(w));
+        EXPECT_EQ(c.Tooltip(), "");
+        EXPECT_FALSE(c.Transparent());
+        EXPECT_TRUE(c.AllowAutoDeactivate());
+        EXPECT_EQ(c.Index(), DesktopUIControl::kNoControlArrayIndex);
+        EXPECT_EQ(c.Index(), -2147483648LL);
+    }
+}
+
+TEST_F(MainWindowTest, ClassProperties) {
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.name);
+        DesktopUIControl& c = C(r.name);
+        if (r.kind == Kind::Label) {
+            auto& l = dynamic_cast<DesktopLabel&>(c);
+            EXPECT_FALSE(l.Multiline());
+            EXPECT_FALSE(l.Selectable());
+            EXPECT_EQ(l.TextAlignment(), AlignDefault);
+            EXPECT_EQ(l.textFormat(), Qt::PlainText);
+            EXPECT_EQ(l.textInteractionFlags(), Qt::NoTextInteraction);
+        } else if (r.kind == Kind::TextField) {
+            auto& t = dynamic_cast<DesktopTextField&>(c);
+            EXPECT_TRUE(t.HasBorder());
+            EXPECT_TRUE(t.hasFrame());
+            EXPECT_TRUE(t.AllowFocusRing());
+            EXPECT_FALSE(t.ReadOnly());
+            EXPECT_FALSE(t.Password());
+            EXPECT_EQ(t.echoMode(), QLineEdit::Normal);
+            EXPECT_EQ(t.Format(), "");
+            EXPECT_EQ(t.Hint(), "");
+            EXPECT_EQ(t.ValidationMask(), "");
+            EXPECT_EQ(t.MaximumCharactersAllowed(), 0);
+            EXPECT_GE(t.maxLength(), 1 << 30) << "no character limit";
+            EXPECT_FALSE(t.AllowTabs());
+            EXPECT_FALSE(t.AllowSpellChecking());
+            EXPECT_EQ(t.TextAlignment(), AlignDefault);
+        } else if (r.kind == Kind::Radio) {
+            EXPECT_EQ(dynamic_cast<DesktopRadioButton&>(c).Value(), std::string(r.name) == "radNearestSentence");
+        } else if (r.kind == Kind::Check) {
+            auto& k = dynamic_cast<DesktopCheckBox&>(c);
+            EXPECT_EQ(k.VisualState(), DesktopCheckBox::Unchecked);
+            EXPECT_FALSE(k.Value());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TextFieldsTakeAnyTextOfAnyLength) {
+    auto& t = w->ControlAs<DesktopTextField>("txtInputFilePath");
+    const std::string longPath = "/home/user/" + std::string(100000, 'x') + "/<b>Book</b> \xC3\xA9.txt";
+    t.SetText(longPath);
+    EXPECT_EQ(t.Text(), longPath);
+}
+
+TEST_F(MainWindowTest, OnlyTheSplitMethodPopupHasAHandler) {
+    for (const Row& r : kRows) {
+        if (r.kind != Kind::Popup) continue;
+        auto& pop = dynamic_cast<DesktopPopupMenu&>(C(r.name));
+        EXPECT_EQ(static_cast<bool>(pop.SelectionChanged), std::string(r.name) == "popSplitMethod") << r.name;
+    }
+    auto& check = w->ControlAs<DesktopCheckBox>("chkKeywordKeepDelimiter");
+    EXPECT_FALSE(static_cast<bool>(check.ValueChanged));
+    // The handler runs as a method of the window without failing.
+    auto& method = w->ControlAs<DesktopPopupMenu>("popSplitMethod");
+    method.AddRow("By size");
+    method.AddRow("By paragraph");
+    DialogHookGuard hook;
+    Dialogs::SetNextAnswer("OK");
+    method.SetSelectedRowIndex(1);
+    EXPECT_EQ(Dialogs::PendingAnswers(), 1u) << "no failure was reported";
+}
+
+// ---------------------------------------------------------------- nesting
+
+TEST_F(MainWindowTest, GroupBoxesCarryTheirControls) {
+    auto& size = w->ControlAs<DesktopGroupBox>("grpSplitBySize");
+    auto& para = w->ControlAs<DesktopGroupBox>("grpSplitByParagraph");
+    para.SetVisible(true);
+    size.SetVisible(false);
+    ProcessEvents();
+    for (const char* name : {"lblParaMode", "popParaMode", "lblParaMaxSize", "txtParaMaxSizeKB"})
+        EXPECT_TRUE(C(name).Widget()->isVisibleTo(w)) << name;
+    for (const char* name : {"txtTargetSizeKB", "grpBoundary", "radNearestSentence", "radNearestParagraph1",
+                             "radNearestParagraph2"}) {
+        EXPECT_FALSE(C(name).Widget()->isVisibleTo(w)) << name;
+        EXPECT_TRUE(C(name).Visible()) << name << " keeps its own Visible";
+    }
+}
+
+TEST_F(MainWindowTest, RadioButtonsFormOneGroup) {
+    auto& s = w->ControlAs<DesktopRadioButton>("radNearestSentence");
+    auto& p1 = w->ControlAs<DesktopRadioButton>("radNearestParagraph1");
+    auto& p2 = w->ControlAs<DesktopRadioButton>("radNearestParagraph2");
+    p1.SetValue(true);
+    EXPECT_FALSE(s.Value());
+    EXPECT_TRUE(p1.Value());
+    EXPECT_FALSE(p2.Value());
+    p2.click();
+    EXPECT_FALSE(s.Value());
+    EXPECT_FALSE(p1.Value());
+    EXPECT_TRUE(p2.Value());
+}
+
+// ---------------------------------------------------------------- focus
+
+TEST_F(MainWindowTest, FocusOrderFollowsTabIndex) {
+    std::vector<std::string> order;
+    for (DesktopUIControl* c : w->TabOrder()) order.push_back(c->Name());
+    EXPECT_EQ(order, kFocusOrder);
+
+    // Qt's own focus chain visits them in the same order.
+    std::vector<std::string> chain;
+    QWidget* start = C("txtInputFilePath").Widget();
+    QWidget* at = start;
+    do {
+        if (DesktopUIControl* c = w->Control(at->objectName().toStdString()); c && c->Widget() == at &&
+                                                                             (at->focusPolicy() & Qt::TabFocus))
+            chain.push_back(c->Name());
+        at = at->nextInFocusChain();
+    } while (at != start && chain.size() < 100);
+    EXPECT_EQ(chain, kFocusOrder);
+}
+
+TEST_F(MainWindowTest, TabMovesThroughTheShownFieldsAndNeverALabel) {
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    C("txtInputFilePath").Widget()->setFocus(Qt::TabFocusReason);
+    ProcessEvents();
+    std::vector<std::string> visited;
+    for (int i = 0; i < 10; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        visited.push_back(focus->objectName().toStdString());
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &tab);
+    }
+    // The hidden groups' controls are skipped; focus wraps round to the top.
+    const std::vector<std::string> expected = {
+        "txtInputFilePath", "txtOutputDir", "txtBaseName", "txtStartSeq", "popOutputNaming", "popSplitMethod",
+        "txtTargetSizeKB", "radNearestSentence",
+    };
+    // As on every Linux desktop, Tab enters the radio group once, at the
+    // chosen button (the arrow keys move within it); the focus chain keeps
+    // all three in TabIndex order (FocusOrderFollowsTabIndex).
+    ASSERT_EQ(visited.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(visited.begin(), visited.begin() + expected.size()), expected);
+    EXPECT_EQ(visited[8], "txtInputFilePath");
+    for (const std::string& name : visited) {
+        DesktopUIControl* c = w->Control(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_TRUE(c->TabStop()) << name;
+    }
+}
+
+// ---------------------------------------------------------------- resizing
+
+TEST_F(MainWindowTest, EnlargingTheWindowMovesAndStretchesNoneOfTheThirty) {
+    std::vector<QRect> before;
+    for (const Row& r : kRows) before.emplace_back(C(r.name).Left(), C(r.name).Top(), C(r.name).Width(), C(r.name).Height());
+    w->resize(2400, 1300);
+    ProcessEvents();
+    ASSERT_GT(w->Width(), 1460);
+    ASSERT_GT(w->Height(), 700);
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        DesktopUIControl& c = C(kRows[i].name);
+        EXPECT_EQ(QRect(c.Left(), c.Top(), c.Width(), c.Height()), before[i]) << kRows[i].name;
+    }
+}
+
+// ---------------------------------------------------------------- captions
+
+// Checks with Qt's own measures that each caption fits its control.
+void ExpectCaptionFits(DesktopUIControl& c, Kind kind) {
+    QWidget* widget = c.Widget();
+    const QFontMetrics fm = widget->fontMetrics();
+    const QSize size = widget->size();
+    switch (kind) {
+        case Kind::Label: {
+            auto& l = dynamic_cast<DesktopLabel&>(c);
+            EXPECT_LE(fm.horizontalAdvance(l.text()), l.contentsRect().width());
+            EXPECT_LE(fm.height(), l.contentsRect().height());
+            EXPECT_LE(l.sizeHint().width(), size.width());
+            EXPECT_LE(l.sizeHint().height(), size.height());
+            break;
+        }
+        case Kind::TextField: {
+            auto& t = dynamic_cast<DesktopTextField&>(c);
+            EXPECT_LE(t.minimumSizeHint().height(), size.height());
+            EXPECT_LE(t.sizeHint().height(), size.height());
+            EXPECT_LE(fm.horizontalAdvance(t.text()) + 8, size.width());
+            break;
+        }
+        case Kind::Popup: {
+            auto& p = dynamic_cast<DesktopPopupMenu&>(c);
+            QStyleOptionComboBox opt;
+            opt.initFrom(&p);
+            opt.rect = p.rect();
+            opt.editable = false;
+            opt.frame = true;
+            const QRect field = p.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &p);
+            EXPECT_LE(fm.height(), field.height());
+            for (int i = 0; i < p.count(); ++i)
+                EXPECT_LE(fm.horizontalAdvance(p.itemText(i)), field.width()) << p.itemText(i).toStdString();
+            EXPECT_LE(p.minimumSizeHint().height(), size.height());
+            break;
+        }
+        case Kind::Group: {
+            auto& g = dynamic_cast<DesktopGroupBox&>(c);
+            EXPECT_LE(g.minimumSizeHint().width(), size.width());
+            EXPECT_LE(fm.horizontalAdvance(g.title()), size.width());
+            break;
+        }
+        case Kind::Radio:
+        case Kind::Check: {
+            auto& b = dynamic_cast<QAbstractButton&>(*widget);
+            EXPECT_LE(b.sizeHint().width(), size.width());
+            EXPECT_LE(b.sizeHint().height(), size.height());
+            const int indicator = b.style()->pixelMetric(kind == Kind::Radio ? QStyle::PM_ExclusiveIndicatorWidth
+                                                                             : QStyle::PM_IndicatorWidth,
+                                                         nullptr, &b);
+            EXPECT_LE(indicator + fm.horizontalAdvance(b.text()), size.width());
+            break;
+        }
+    }
+    EXPECT_TRUE(c.CaptionFits());
+}
+
+TEST_F(MainWindowTest, NoCaptionIsClipped) {
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.name);
+        ExpectCaptionFits(C(r.name), r.kind);
+    }
+}
+
+TEST_F(MainWindowTest, CaptionsChangedLaterStillFit) {
+    // The controller switches texts and fills the popups; the font follows.
+    auto& group = w->ControlAs<DesktopGroupBox>("grpSplitBySize");
+    group.SetCaption("Split By Character Count Options");
+    auto& label = w->ControlAs<DesktopLabel>("lblKB");
+    label.SetText("(characters)");
+    auto& pop = w->ControlAs<DesktopPopupMenu>("popOutputNaming");
+    pop.AddRow("Number After Name (Base - 001.txt)");
+    pop.AddRow("Number Before Name (001 - Base.txt)");
+    ExpectCaptionFits(group, Kind::Group);
+    ExpectCaptionFits(label, Kind::Label);
+    ExpectCaptionFits(pop, Kind::Popup);
+}
+
+// ---------------------------------------------------------------- readability
+
+void ExpectReadable(winMain& w) {
+    const QColor window = w.palette().color(QPalette::Window);
+    EXPECT_EQ(window, kPaleYellow);
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.name);
+        const QPalette& p = w.Control(r.name)->Widget()->palette();
+        switch (r.kind) {
+            case Kind::Label:
+            case Kind::Radio:
+            case Kind::Check:
+                EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::WindowText), window), 7.0);
+                EXPECT_GE(Contrast(p.color(QPalette::Inactive, QPalette::WindowText), window), 7.0);
+                EXPECT_GE(Contrast(p.color(QPalette::Disabled, QPalette::WindowText), window), 3.0);
+                break;
+            case Kind::Group:
+                // The title is drawn in the window-text or text colour, by style.
+                EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::WindowText), window), 7.0);
+                EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::Text), window), 7.0);
+                break;
+            case Kind::TextField:
+                EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::Text), p.color(QPalette::Active, QPalette::Base)),
+                          7.0);
+                EXPECT_GE(Contrast(p.color(QPalette::Disabled, QPalette::Text),
+                                   p.color(QPalette::Disabled, QPalette::Base)),
+                          3.0);
+                break;
+            case Kind::Popup:
+                EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::ButtonText),
+                                   p.color(QPalette::Active, QPalette::Button)),
+                          7.0);
+                break;
+        }
+    }
+    // The menu bar stands on the window too.
+    const QPalette& bar = w.menuWidget()->palette();
+    EXPECT_GE(Contrast(bar.color(QPalette::Active, QPalette::ButtonText), bar.color(QPalette::Button)), 7.0);
+    EXPECT_GE(Contrast(bar.color(QPalette::Active, QPalette::WindowText), bar.color(QPalette::Window)), 7.0);
+}
+
+TEST_F(MainWindowTest, CaptionsReadableOnALightDesktop) { ExpectReadable(*w); }
+
+TEST(MainWindowTheme, CaptionsReadableOnADarkDesktop) {
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    winMain* w = DesktopWindow::Create<winMain>();
+    ProcessEvents();
+    ExpectReadable(*w);
+    delete w;
+    QApplication::setPalette(saved);
+}
+
+TEST(MainWindowTheme, ADarkDesktopChangingThemeWhileOpenKeepsCaptionsReadable) {
+    const QPalette saved = QApplication::palette();
+    winMain* w = DesktopWindow::Create<winMain>();
+    ProcessEvents();
+    QApplication::setPalette(DarkPalette());
+    ProcessEvents();
+    ExpectReadable(*w);
+    delete w;
+    QApplication::setPalette(saved);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+#include <string>
+
+#include "GuiTestSupport.h"
+#include "app/App.h"
+#include "app/MainMenuBar.h"
+#include "platform/desktop/DesktopMenuItem.h"
+#include "ui/main/winMain.h"
+
+namespace {
+
+const std::string kPass = "PASS sentence boundary regression tests (5 cases)\n";
+const std::string kFail =
+    "FAIL sentence boundary regression tests (1/5 failed)\n"
+    "FAIL trailing_quote_stays_with_sentence: expected [He said.\" ] got [He said.]\n";
+
+// An application object as start-up makes it, with a self-test that counts
+// its runs.
+struct OpeningFixture : ::testing::Test {
+    DialogHookGuard hook;
+    App app;
+    int runs = 0;
+
+    void UseSelfTest(bool pass, std::string report) {
+        app.SelfTest = [this, pass, report](std::string& out) {
+            ++runs;
+            out = report;
+            return pass;
+        };
+    }
+    // Raises Opening with the given command line; returns what went to
+    // standard error.
+    std::string Open(std::vector<std::string> argv) {
+        SetArguments(std::move(argv));
+        StderrCapture capture;
+        app.RaiseOpening();
+        return capture.Finish();
+    }
+};
+
+TEST_F(OpeningFixture, WithoutTheSwitchNothingRuns) {
+    UseSelfTest(false, kFail);
+    Dialogs::SetNextAnswer("OK");
+    EXPECT_EQ(Open({"parcelor"}), "");
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Dialogs::PendingAnswers(), 1u);
+    EXPECT_TRUE(Dialogs::TakeShown().empty());
+}
+
+TEST_F(OpeningFixture, PassingSelfTestWritesItsReportAndShowsNoBox) {
+    // The real self-test.
+    Dialogs::SetNextAnswer("OK");
+    EXPECT_EQ(Open({"parcelor", "--self-test-boundary"}), kPass);
+    EXPECT_EQ(Dialogs::PendingAnswers(), 1u);
+    EXPECT_TRUE(Dialogs::TakeShown().empty());
+}
+
+TEST_F(OpeningFixture, FailingSelfTestWritesItsReportThenShowsTheBox) {
+    UseSelfTest(false, kFail);
+    Dialogs::SetNextAnswer("OK");
+    EXPECT_EQ(Open({"parcelor", "--self-test-boundary"}), kFail);
+    EXPECT_EQ(runs, 1);
+    const std::vector<Dialogs::Shown> shown = Dialogs::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, Dialogs::Kind::Message);
+    EXPECT_EQ(shown[0].text, "Sentence boundary regression tests failed. Check debug log for details.");
+    EXPECT_EQ(Dialogs::PendingAnswers(), 0u);
+}
+
+TEST_F(OpeningFixture, SwitchVariants) {
+    struct Case {
+        std::vector<std::string> argv;
+        int runs;
+    } cases[] = {
+        {{"parcelor", "--SELF-TEST-BOUNDARY"}, 1},
+        {{"parcelor", "\"--self-test-boundary\""}, 1},
+        {{"parcelor", "--self-test-boundary", "--self-test-boundary"}, 1},
+        {{"parcelor", "--self-test-boundary=1"}, 0},
+        {{"parcelor", "--self-test-boundaryx"}, 0},
+    };
+    for (const Case& c : cases) {
+        runs = 0;
+        UseSelfTest(true, kPass);
+        const std::string err = Open(c.argv);
+        EXPECT_EQ(runs, c.runs) << c.argv[1];
+        EXPECT_EQ(err, c.runs ? kPass : "") << c.argv[1];
+    }
+}
+
+TEST_F(OpeningFixture, TheProgramGoesOnAfterAFailedSelfTest) {
+    UseSelfTest(false, kFail);
+    Dialogs::SetNextAnswer("OK");
+    Open({"parcelor", "--self-test-boundary"});
+    winMain* w = DesktopWindow::Create<winMain>();
+    EXPECT_TRUE(w->isVisible());
+    delete w;
+}
+
+TEST(Opening, AFailureInsideOpeningIsReportedNotThrown) {
+    DialogHookGuard hook;
+    App app;
+    app.SelfTest = [](std::string&) -> bool { throw std::runtime_error("boom"); };
+    SetArguments({"parcelor", "--self-test-boundary"});
+    Dialogs::SetNextAnswer("OK");
+    StderrCapture capture;
+    app.RaiseOpening();
+    const std::string err = capture.Finish();
+    EXPECT_NE(err.find("boom"), std::string::npos);
+    EXPECT_EQ(Dialogs::TakeShown().size(), 1u);
+}
+
+TEST(Startup, VersionDataAndMenuBarComeBeforeAnyWindow) {
+    Startup::_EarlyStartup();
+    App* app = App::Instance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->MajorVersion(), 1);
+    EXPECT_EQ(app->MinorVersion(), 5);
+    EXPECT_EQ(app->BugVersion(), 0);
+    EXPECT_EQ(app->NonReleaseVersion(), 0);
+    EXPECT_EQ(app->StageCode(), DesktopApplication::Final);
+    EXPECT_EQ(app->StageCode(), 3);
+    EXPECT_EQ(app->Description(), "");
+    EXPECT_EQ(app->MenuBar(), &MainMenuBar::Instance());
+    EXPECT_EQ(winMain::OpenInstance(), nullptr);
+    EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), "Parcelor");
+    EXPECT_FALSE(app->ExecutableFile().NativePath().empty());
+}
+
+TEST(Startup, LateStartupOpensTheMainWindowWithTheApplicationsBar) {
+    Startup::_EarlyStartup();
+    Startup::_LateStartup();
+    winMain* w = winMain::OpenInstance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(&winMain::Instance(), w);  // the accessor finds the open window
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->MenuBar(), App::Instance()->MenuBar());
+    delete w;
+    EXPECT_EQ(winMain::OpenInstance(), nullptr);
+}
+
+// Quit, from the File menu, closes the main window through its own closing
+// path and ends the event loop.
+TEST(Startup, QuitClosesTheMainWindowAndEndsTheEventLoop) {
+    Startup::_EarlyStartup();
+    Startup::_LateStartup();
+    QPointer<winMain> w = winMain::OpenInstance();
+    ASSERT_TRUE(w);
+    bool closedBeforeLoopEnded = false;
+    QTimer::singleShot(0, [] { MainMenuBar::Instance().FindItem("FileQuit")->Action()->trigger(); });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    safety.start(10000);
+    const QMetaObject::Connection watch = QObject::connect(
+        qApp, &QCoreApplication::aboutToQuit, [&] { closedBeforeLoopEnded = w && w->IsClosed(); });
+    const int status = QApplication::exec();
+    QObject::disconnect(watch);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(closedBeforeLoopEnded || !w);
+    ProcessEvents();
+    EXPECT_FALSE(w) << "a closed window is destroyed";
+    EXPECT_EQ(winMain::OpenInstance(), nullptr);
+}
+
+TEST(Startup, ClosingTheMainWindowQuits) {
+    Startup::_EarlyStartup();
+    Startup::_LateStartup();
+    QPointer<winMain> w = winMain::OpenInstance();
+    ASSERT_TRUE(w);
+    QTimer::singleShot(0, [w] { w->Close(); });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    safety.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    ProcessEvents();
+    EXPECT_FALSE(w);
+}
+
+}  // namespace
