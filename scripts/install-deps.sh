@@ -14,6 +14,7 @@ PACKAGES=(
   libpcre2-dev
   libgtest-dev
   libgmock-dev
+  fonts-dejavu-core
 )
 
 missing=()
