@@ -27,6 +27,34 @@ size_t IncompleteTail(std::string_view text) {
     return static_cast<size_t>(Text::Utf8SequenceLength(lead)) > back + 1 ? back + 1 : 0;
 }
 
+// True when the text holds one of the five characters NormalizeSmartQuotes
+// replaces. They begin with a backtick, 0xC2 or 0xE2, which are looked for
+// sixteen bytes at a time; most text holds none, or few, of those bytes.
+bool HasTypographicCharacter(std::string_view text) {
+    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        for (; i + 16 <= n; i += 16) {
+            Bytes16 v;
+            std::memcpy(&v, p + i, 16);
+            const auto hit = (v == 0x60) | (v == 0xC2) | (v == 0xE2);
+            uint64_t half[2];
+            std::memcpy(half, &hit, 16);
+            if ((half[0] | half[1]) != 0) break;
+        }
+        const size_t stop = std::min(n, i + 16);
+        for (; i < stop; ++i) {
+            if (p[i] == 0x60) return true;
+            if (p[i] == 0xC2 && i + 1 < n && p[i + 1] == 0xB4) return true;
+            if (p[i] == 0xE2 && i + 2 < n && p[i + 1] == 0x80 && (p[i + 2] == 0x9C || p[i + 2] == 0x9D || p[i + 2] == 0x94))
+                return true;
+        }
+    }
+    return false;
+}
+
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // What a file is compared by, computed once per file.
@@ -205,7 +233,7 @@ void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
 
     auto emit = [&](std::string_view text) {
         if (text.empty()) return;
-        if (NeedsSmartQuoteNormalization(text)) {
+        if (HasTypographicCharacter(text)) {
             out.Write(NormalizeSmartQuotes(text));
         } else {
             out.Write(text);

@@ -1,30 +1,55 @@
 // Split by chapter: a header line closes the chapter gathered so far, which
-// becomes one chunk file, and opens the next. The input is read a line at a
-// time; memory holds the current chapter and one line.
+// becomes one chunk file, and opens the next.
+//
+// The input is read in large blocks into one buffer that holds the current
+// chapter and the text not yet split into lines; written chapters are
+// dropped from its front once per block, so memory holds the current
+// chapter and a block, and nothing is copied per line. Line endings are
+// made native as text enters the buffer (CR LF and a lone CR end a line, as
+// the line reader has it), and the input's final line ending is dropped,
+// as a chunk built from read lines would not have it.
+#include <cstring>
 #include <optional>
 
 #include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
 #include "platform/core/RegEx.h"
-#include "platform/core/System.h"
 #include "platform/core/Text.h"
 #include "platform/core/TextStreams.h"
 
 namespace {
 
-// A line as it goes into a chunk: with the native line ending, except the
-// line after which the input ends.
-void AppendRebuiltLine(std::string& chunk, std::string_view line, bool lastLine) {
-    chunk.append(line);
-    if (!lastLine) chunk.append(EndOfLine);
+constexpr size_t kBlock = 1 << 20;
+
+// Appends `block` to `text` with CR LF and lone CRs made LF. `pendingCR`
+// carries a CR that ended the previous block (its LF may start this one).
+void AppendWithNativeLineEndings(std::string& text, std::string_view block, bool& pendingCR) {
+    if (pendingCR && !block.empty() && block.front() == '\n') block.remove_prefix(1);
+    pendingCR = false;
+    if (std::memchr(block.data(), '\r', block.size()) == nullptr) {
+        text.append(block);
+        return;
+    }
+    text.reserve(text.size() + block.size());
+    for (size_t i = 0; i < block.size(); ++i) {
+        if (block[i] != '\r') {
+            text.push_back(block[i]);
+            continue;
+        }
+        text.push_back('\n');
+        if (i + 1 < block.size() && block[i + 1] == '\n') {
+            ++i;
+        } else if (i + 1 == block.size()) {
+            pendingCR = true;
+        }
+    }
 }
 
 }  // namespace
 
 void thdWorker::RunSplitByChapter() {
     const FolderItem input = GetSplitInputFile();
-    auto in = TextInputStream::Open(input);
-    in->Encoding = "UTF-8";
+    auto in = BinaryInputStream::Open(input);
     const int64_t totalBytes = input.Length();
     int64_t number = StartSequence;
 
@@ -35,36 +60,68 @@ void thdWorker::RunSplitByChapter() {
         regex.emplace(RegEx::Compile(ChapterRegexPattern));
     RegEx* const pattern = regex ? &*regex : nullptr;
 
-    std::string chunk;
-    std::string line;
-    int64_t bytesRead = 0;
+    std::string text;         // [chunkStart, lineStart): the current chapter; then unsplit text
+    std::string block;
+    size_t chunkStart = 0;
+    size_t lineStart = 0;
+    bool pendingCR = false;
+    int64_t bytesDone = 0;    // the chapter text dealt with, as the rebuilt lines count it
     // The share done changes only every thousandth of the input, so the
     // record is updated at that pace rather than once per line.
     const int64_t progressStep = std::max<int64_t>(1, totalBytes / 2000);
     int64_t nextProgressAt = 0;
 
-    while (!in->EndOfFile()) {
-        if (ShouldStop()) break;
-        in->ReadLine(line);
-        const bool lastLine = in->EndOfFile();
+    // Deals with one line, text[lineStart, lineEnd), and what follows it up
+    // to `next`. False: the split ends here (a stop, or a chunk the writer
+    // could not deal with, in which case no later chapter may take its place).
+    auto takeLine = [&](size_t lineEnd, size_t next) {
+        if (ShouldStop()) return false;
+        const std::string_view line(text.data() + lineStart, lineEnd - lineStart);
         if (modTextSplitUtils::IsChapterHeader(line, ChapterRule, pattern)) {
-            // A chunk the writer could not deal with (a stop, a cancel, an
-            // old file that could not be removed) ends the split here: no
-            // later chapter is written in its place.
-            if (!Text::IsBlank(chunk) && !WriteChunkText(chunk, number)) return;
-            chunk.clear();
-            if (ChapterKeepHeader) AppendRebuiltLine(chunk, line, lastLine);
-        } else {
-            AppendRebuiltLine(chunk, line, lastLine);
+            const std::string_view chunk(text.data() + chunkStart, lineStart - chunkStart);
+            if (!Text::IsBlank(chunk) && !WriteChunkText(chunk, number)) return false;
+            chunkStart = ChapterKeepHeader ? lineStart : next;
         }
-        bytesRead += static_cast<int64_t>(line.size()) + (lastLine ? 0 : static_cast<int64_t>(EndOfLine.size()));
-        if (bytesRead >= nextProgressAt) {
-            UpdateProgress(bytesRead, totalBytes);
-            nextProgressAt = bytesRead + progressStep;
+        bytesDone += static_cast<int64_t>(next - lineStart);
+        lineStart = next;
+        if (bytesDone >= nextProgressAt) {
+            UpdateProgress(bytesDone, totalBytes);
+            nextProgressAt = bytesDone + progressStep;
+        }
+        return true;
+    };
+
+    for (;;) {
+        // Only what is written goes: the current chapter and the unsplit
+        // text move to the front.
+        text.erase(0, chunkStart);
+        lineStart -= chunkStart;
+        chunkStart = 0;
+
+        in->Read(block, kBlock);
+        if (block.empty()) break;
+        AppendWithNativeLineEndings(text, block, pendingCR);
+
+        for (;;) {
+            const void* lf = std::memchr(text.data() + lineStart, '\n', text.size() - lineStart);
+            if (!lf) break;
+            const auto lineEnd = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
+            if (!takeLine(lineEnd, lineEnd + 1)) return;
         }
     }
-    UpdateProgress(bytesRead, totalBytes);
 
-    if (!Text::IsBlank(chunk)) WriteChunkText(chunk, number);
+    // The last line, when the input does not end with a line ending.
+    if (lineStart < text.size() && !takeLine(text.size(), text.size())) return;
+    // A chunk never ends with the input's final line ending.
+    size_t end = text.size();
+    if (end > 0 && text[end - 1] == '\n' && lineStart == end) {
+        --end;
+        --bytesDone;
+    }
+    UpdateProgress(bytesDone, totalBytes);
+    if (chunkStart < end) {
+        const std::string_view chunk(text.data() + chunkStart, end - chunkStart);
+        if (!Text::IsBlank(chunk)) WriteChunkText(chunk, number);
+    }
     in->Close();
 }

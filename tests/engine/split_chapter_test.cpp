@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 
 #include "engine/thdWorker.h"
+#include "platform/core/Text.h"
 #include "platform/core/FaultInjection.h"
 #include "engine/JobHarness.h"
+#include "engine/modTextSplitUtils.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -108,6 +111,74 @@ TEST_F(SplitChapter, HeaderRulesAndKeptOrDroppedHeaders) {
         EXPECT_EQ(r.CurrentMessage, "Completed");
         EXPECT_EQ(r.ErrorsCount, 0);
         EXPECT_EQ(r.OutputFilesWritten, static_cast<int64_t>(c.chunks.size()));
+    }
+}
+
+// The chunks a line-by-line reading gives: each line rebuilt with LF but
+// the last, a chunk cut before every header line.
+std::vector<std::string> ModelChapters(const std::string& input, bool keepHeader) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < input.size();) {
+        size_t j = input.find_first_of("\r\n", i);
+        if (j == std::string::npos) j = input.size();
+        lines.push_back(input.substr(i, j - i));
+        if (j < input.size()) j += (input[j] == '\r' && j + 1 < input.size() && input[j + 1] == '\n') ? 2 : 1;
+        i = j;
+    }
+    std::vector<std::string> chunks;
+    std::string chunk;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::string rebuilt = lines[k] + (k + 1 < lines.size() ? "\n" : "");
+        if (modTextSplitUtils::IsChapterHeader(lines[k], ChapterLines, nullptr)) {
+            if (!Text::IsBlank(chunk)) chunks.push_back(chunk);
+            chunk = keepHeader ? rebuilt : "";
+        } else {
+            chunk += rebuilt;
+        }
+    }
+    if (!Text::IsBlank(chunk)) chunks.push_back(chunk);
+    return chunks;
+}
+
+// Large inputs whose line endings, header lines and chapters cross the
+// one-mebibyte seams give what reading line by line gives.
+TEST_F(SplitChapter, LargeInputsGiveWhatALineReaderWouldGive) {
+    constexpr size_t kMiB = 1 << 20;
+    std::vector<std::string> inputs;
+    std::mt19937 rng(11);
+    const char* endings[] = {"\n", "\r\n", "\r", "\n\n"};
+    std::string random;
+    for (int n = 1; random.size() < 3 * kMiB + 777; ++n) {
+        if (rng() % 40 == 0) random += (rng() % 2 ? "  chapter " : "Chapter ") + std::to_string(n);
+        else random += std::string(rng() % 300, static_cast<char>('a' + rng() % 26)) + "\xC3\xA9";
+        random += endings[rng() % std::size(endings)];
+    }
+    inputs.push_back(random);
+    for (size_t before : {1, 2, 5}) {
+        // A header line, and a CR LF pair, across the seam.
+        inputs.push_back("intro\n" + std::string(kMiB - 6 - before, 'x') + "\nChapter 2\r\nbody\r\n");
+        inputs.push_back(std::string(kMiB - before, 'y') + "\r\nChapter 3\rrest\n");
+    }
+    // A chapter larger than a block, and one ending the input with a header.
+    inputs.push_back("Chapter 1\n" + std::string(2 * kMiB + 3, 'z') + "\nChapter 2\nend\nChapter 3\n");
+    for (bool keep : {true, false}) {
+        for (size_t k = 0; k < inputs.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "input " << k << ", header kept " << keep);
+            std::filesystem::remove_all(out.Path());
+            std::filesystem::create_directory(out.Path());
+            job = std::make_shared<HookedJobState>();
+            auto w = MakeWorker(inputs[k], ChapterLines, keep);
+            const JobOutcome r = RunJob(*w);
+            const std::vector<std::string> want = ModelChapters(inputs[k], keep);
+            const Files files = Output();
+            ASSERT_EQ(files.size(), want.size());
+            size_t i = 0;
+            for (const auto& [name, content] : files) {
+                ASSERT_TRUE(content == want[i]) << name << ": " << content.size() << " bytes, want " << want[i].size();
+                ++i;
+            }
+            EXPECT_EQ(r.CurrentMessage, "Completed");
+        }
     }
 }
 
