@@ -28,29 +28,37 @@ size_t IncompleteTail(std::string_view text) {
 }
 
 // True when the text holds one of the five characters NormalizeSmartQuotes
-// replaces. They begin with a backtick, 0xC2 or 0xE2, which are looked for
-// sixteen bytes at a time; most text holds none, or few, of those bytes.
+// replaces. Their last bytes (the backtick, 0xB4, 0x94, 0x9C, 0x9D) are
+// looked for sixteen bytes at a time, and each hit is checked against the
+// bytes before it. Letters with accents, the euro sign or the ellipsis do
+// not share those last bytes, so most text never leaves the fast loop.
 bool HasTypographicCharacter(std::string_view text) {
     typedef unsigned char Bytes16 __attribute__((vector_size(16)));
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
+    auto endsOne = [&](size_t j) {
+        switch (p[j]) {
+            case 0x60: return true;
+            case 0xB4: return j >= 1 && p[j - 1] == 0xC2;
+            case 0x94:
+            case 0x9C:
+            case 0x9D: return j >= 2 && p[j - 2] == 0xE2 && p[j - 1] == 0x80;
+            default: return false;
+        }
+    };
     size_t i = 0;
     while (i < n) {
         for (; i + 16 <= n; i += 16) {
             Bytes16 v;
             std::memcpy(&v, p + i, 16);
-            const auto hit = (v == 0x60) | (v == 0xC2) | (v == 0xE2);
+            const auto hit = (v == 0x60) | (v == 0xB4) | (v == 0x94) | ((v & 0xFE) == 0x9C);
             uint64_t half[2];
             std::memcpy(half, &hit, 16);
             if ((half[0] | half[1]) != 0) break;
         }
         const size_t stop = std::min(n, i + 16);
-        for (; i < stop; ++i) {
-            if (p[i] == 0x60) return true;
-            if (p[i] == 0xC2 && i + 1 < n && p[i + 1] == 0xB4) return true;
-            if (p[i] == 0xE2 && i + 2 < n && p[i + 1] == 0x80 && (p[i + 2] == 0x9C || p[i + 2] == 0x9D || p[i + 2] == 0x94))
-                return true;
-        }
+        for (; i < stop; ++i)
+            if (endsOne(i)) return true;
     }
     return false;
 }
@@ -230,6 +238,7 @@ void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
     std::string carry;       // start of a character cut by the end of the last block
     bool pendingCR = false;  // the last byte handled was a CR: a LF right after it belongs to it
     bool midLine = false;    // what was written of this file does not end a line
+    bool atEnd = false;
 
     auto emit = [&](std::string_view text) {
         if (text.empty()) return;
@@ -249,8 +258,10 @@ void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
             carry.clear();  // the next line is not started
             break;
         }
+        if (atEnd) break;
         in->Read(block, kBlock);
         if (block.empty()) break;
+        atEnd = block.size() < kBlock;  // a short read is the last one
         std::string_view text = block;
 
         if (!carry.empty()) {

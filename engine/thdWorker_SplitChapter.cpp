@@ -65,6 +65,7 @@ void thdWorker::RunSplitByChapter() {
     size_t chunkStart = 0;
     size_t lineStart = 0;
     bool pendingCR = false;
+    bool atEnd = false;
     int64_t bytesDone = 0;    // the chapter text dealt with, as the rebuilt lines count it
     // The share done changes only every thousandth of the input, so the
     // record is updated at that pace rather than once per line.
@@ -98,8 +99,10 @@ void thdWorker::RunSplitByChapter() {
         lineStart -= chunkStart;
         chunkStart = 0;
 
+        if (atEnd) break;
         in->Read(block, kBlock);
         if (block.empty()) break;
+        atEnd = block.size() < kBlock;  // a short read is the last one
         AppendWithNativeLineEndings(text, block, pendingCR);
 
         for (;;) {
