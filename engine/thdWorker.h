@@ -109,4 +109,7 @@ private:
     bool mPreparedInputIsTemp = false;
     // The temporary copy this job created, complete or not: removed at the end.
     std::optional<FolderItem> mTempCopyOnDisk;
+    // The prepared input holds none of the characters the chunk writer
+    // normalises, so chunks cut from it need no second look.
+    bool mPreparedInputIsNormalized = false;
 };

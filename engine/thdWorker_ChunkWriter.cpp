@@ -39,7 +39,7 @@ bool thdWorker::WriteChunkText(std::string_view text, int64_t& number) {
 
     std::string normalized;
     std::string_view clean = text;
-    if (modTextSplitUtils::NeedsSmartQuoteNormalization(text)) {
+    if (!mPreparedInputIsNormalized && modTextSplitUtils::NeedsSmartQuoteNormalization(text)) {
         normalized = modTextSplitUtils::NormalizeSmartQuotes(text);
         clean = normalized;
     }

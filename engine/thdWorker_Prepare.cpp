@@ -4,6 +4,9 @@
 // into a temporary copy. The file is streamed twice at most (examine, then
 // convert), so memory stays bounded whatever its size.
 #include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <string>
 
@@ -92,14 +95,8 @@ private:
     size_t ScanValid(const unsigned char* p, size_t n, bool last) {
         size_t i = 0;
         while (i < n) {
-            if (i + 8 <= n) {
-                const uint64_t w = Load8(p + i);
-                if (!(w & kHigh)) {
-                    if (HasBacktick(w)) facts.needsNormalization = true;
-                    i += 8;
-                    continue;
-                }
-            }
+            i = SkipAscii(p, i, n);
+            if (i >= n) break;
             const unsigned char c = p[i];
             if (c < 0x80) {
                 if (c == '`') facts.needsNormalization = true;
@@ -128,6 +125,28 @@ private:
                 facts.needsNormalization = true;
             i += len;
         }
+        return i;
+    }
+
+    // Skips plain ASCII from `i` on, noting backticks; returns the index of
+    // the first byte that may need a closer look (or a short tail's start).
+    size_t SkipAscii(const unsigned char* p, size_t i, size_t n) {
+#ifdef __SSE2__
+        const __m128i backtick = _mm_set1_epi8('`');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const int high = _mm_movemask_epi8(v);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, backtick))) facts.needsNormalization = true;
+            if (high) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+        }
+#endif
+        for (; i + 8 <= n; i += 8) {
+            const uint64_t w = Load8(p + i);
+            if (HasBacktick(w)) facts.needsNormalization = true;
+            if (w & kHigh) break;
+        }
+        for (; i < n && p[i] < 0x80; ++i)
+            if (p[i] == '`') facts.needsNormalization = true;
         return i;
     }
 
@@ -245,6 +264,7 @@ bool thdWorker::PrepareSplitInputFile() {
         if (!InputFile) throw RuntimeException("No input file was chosen.");
         const InputFacts facts = ExamineInput(*InputFile);
         if (facts.validUTF8 && !facts.needsNormalization) {
+            mPreparedInputIsNormalized = true;
             Log("Input file encoding detected as UTF-8.");
             return true;
         }
@@ -277,6 +297,7 @@ bool thdWorker::PrepareSplitInputFile() {
 
         mPreparedInputFile = mTempCopyOnDisk;
         mPreparedInputIsTemp = true;
+        mPreparedInputIsNormalized = true;
         Log("Input file was normalized to a temporary UTF-8 file.");
         return true;
     } catch (const std::exception& e) {
@@ -306,4 +327,5 @@ void thdWorker::CleanupPreparedInputFile() {
     mTempCopyOnDisk.reset();
     mPreparedInputFile.reset();
     mPreparedInputIsTemp = false;
+    mPreparedInputIsNormalized = false;
 }

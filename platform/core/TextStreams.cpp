@@ -249,10 +249,11 @@ void TextOutputStream::Flush() {
 }
 
 void TextOutputStream::Write(std::string_view text) {
-    if (mBuf.size() + text.size() > kWriteBuffer) {
+    // Large pieces go straight out, without a copy into the buffer.
+    constexpr size_t kDirect = 64 << 10;
+    if (mBuf.size() + text.size() > kWriteBuffer || (text.size() >= kDirect && mBuf.empty())) {
         Flush();
-        if (text.size() >= kWriteBuffer) {
-            // Large pieces go straight out, without a copy into the buffer.
+        if (text.size() >= kDirect) {
             WriteAll(text.data(), text.size());
             return;
         }
