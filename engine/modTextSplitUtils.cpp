@@ -1,6 +1,7 @@
 #include "engine/modTextSplitUtils.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/RuntimeException.h"
 #include "platform/core/System.h"
@@ -133,30 +134,32 @@ inline const char* SmartQuoteAt(std::string_view text, size_t i, size_t& len) {
     return nullptr;
 }
 
-// Eight bytes at a time: can any of them begin one of the five characters
-// (a backtick, or any byte of a multi-byte character)?
-inline bool WordMayHoldSmartQuote(const char* p) {
-    uint64_t w;
-    __builtin_memcpy(&w, p, 8);
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHigh = 0x8080808080808080ULL;
-    const uint64_t x = w ^ (kOnes * '`');
-    return ((w | ((x - kOnes) & ~x)) & kHigh) != 0;
-}
-
-// Index of the next of the five characters at or after `i`, or npos.
+// Index of the next of the five characters at or after `i`, or npos. Each
+// of them ends in a byte that is rare in text (0x60, 0xB4, 0x94, 0x9C or
+// 0x9D), so those bytes are looked for sixteen at a time and only a hit is
+// looked at closely.
 size_t NextSmartQuote(std::string_view text, size_t i, size_t& len, const char*& repl) {
+    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
+    const size_t from = i;
     while (i < n) {
-        if (i + 8 <= n && !WordMayHoldSmartQuote(text.data() + i)) {
-            i += 8;
-            continue;
+        for (; i + 16 <= n; i += 16) {
+            Bytes16 v;
+            std::memcpy(&v, p + i, 16);
+            const auto hit = (v == 0x60) | (v == 0xB4) | (v == 0x94) | ((v & 0xFE) == 0x9C);
+            uint64_t half[2];
+            std::memcpy(half, &hit, 16);
+            if ((half[0] | half[1]) != 0) break;
         }
-        const size_t stop = std::min(n, i + 8);
+        const size_t stop = std::min(n, i + 16);
         for (; i < stop; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (c != '`' && c != 0xC2 && c != 0xE2) continue;
-            if ((repl = SmartQuoteAt(text, i, len))) return i;
+            const unsigned char c = p[i];
+            if (c != 0x60 && c != 0xB4 && c != 0x94 && c != 0x9C && c != 0x9D) continue;
+            // The character that this byte ends; it must begin at or after `from`.
+            const size_t back = c == 0x60 ? 0 : c == 0xB4 ? 1 : 2;
+            if (i < from + back) continue;
+            if ((repl = SmartQuoteAt(text, i - back, len)) && len == back + 1) return i - back;
         }
     }
     return std::string_view::npos;

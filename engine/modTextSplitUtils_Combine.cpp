@@ -27,42 +27,6 @@ size_t IncompleteTail(std::string_view text) {
     return static_cast<size_t>(Text::Utf8SequenceLength(lead)) > back + 1 ? back + 1 : 0;
 }
 
-// True when the text holds one of the five characters NormalizeSmartQuotes
-// replaces. Their last bytes (the backtick, 0xB4, 0x94, 0x9C, 0x9D) are
-// looked for sixteen bytes at a time, and each hit is checked against the
-// bytes before it. Letters with accents, the euro sign or the ellipsis do
-// not share those last bytes, so most text never leaves the fast loop.
-bool HasTypographicCharacter(std::string_view text) {
-    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    auto endsOne = [&](size_t j) {
-        switch (p[j]) {
-            case 0x60: return true;
-            case 0xB4: return j >= 1 && p[j - 1] == 0xC2;
-            case 0x94:
-            case 0x9C:
-            case 0x9D: return j >= 2 && p[j - 2] == 0xE2 && p[j - 1] == 0x80;
-            default: return false;
-        }
-    };
-    size_t i = 0;
-    while (i < n) {
-        for (; i + 16 <= n; i += 16) {
-            Bytes16 v;
-            std::memcpy(&v, p + i, 16);
-            const auto hit = (v == 0x60) | (v == 0xB4) | (v == 0x94) | ((v & 0xFE) == 0x9C);
-            uint64_t half[2];
-            std::memcpy(half, &hit, 16);
-            if ((half[0] | half[1]) != 0) break;
-        }
-        const size_t stop = std::min(n, i + 16);
-        for (; i < stop; ++i)
-            if (endsOne(i)) return true;
-    }
-    return false;
-}
-
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // What a file is compared by, computed once per file.
@@ -242,7 +206,7 @@ void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
 
     auto emit = [&](std::string_view text) {
         if (text.empty()) return;
-        if (HasTypographicCharacter(text)) {
+        if (NeedsSmartQuoteNormalization(text)) {
             out.Write(NormalizeSmartQuotes(text));
         } else {
             out.Write(text);
