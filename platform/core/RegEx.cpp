@@ -46,7 +46,9 @@ RegEx RegEx::Compile(std::string_view pattern) {
     PCRE2_SIZE offset = 0;
     // UTF mode; bytes of a subject that are not valid UTF-8 simply never
     // match; "\C" (one byte, which could split a character) is refused.
-    const uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C;
+    // Letter case is ignored, as in every other search of the program;
+    // "(?-i)" in a pattern makes it count.
+    const uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C | PCRE2_CASELESS;
     impl->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
                                &offset, nullptr);
     if (!impl->code) {

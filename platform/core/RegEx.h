@@ -18,9 +18,9 @@ public:
     static constexpr uint32_t kDepthLimit = 250'000;
     static constexpr uint32_t kHeapLimitKiB = 32 * 1024;
 
-    // Compiles `pattern` (UTF-8; no option besides UTF mode, so letter case
-    // counts unless the pattern says "(?i)"). Raises RuntimeException with a
-    // message for the user when the pattern is not valid.
+    // Compiles `pattern` (UTF-8, UTF mode; letter case is ignored unless the
+    // pattern says "(?-i)"). Raises RuntimeException with a message for the
+    // user when the pattern is not valid.
     static RegEx Compile(std::string_view pattern);
 
     RegEx(RegEx&& other) noexcept;

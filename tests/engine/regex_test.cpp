@@ -18,8 +18,9 @@ TEST(RegEx, SearchesInUtfMode) {
         {"^Chapter \\d+$", "  Chapter 12", false},
         {"^Chapter \\d+$", "Chapter 12 and more", false},
         {"Chapter", "the Chapter ends", true},
-        {"chapter", "Chapter", false},
-        {"(?i)chapter", "CHAPTER", true},
+        {"chapter", "CHAPTER", true},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", true},  // beyond ASCII too
+        {"(?-i)chapter", "Chapter", false},
         {"^.$", "\xC3\xA9", true},                 // one character of two bytes
         {"^..$", "\xC3\xA9", false},
         {"^\\x{1F600}$", "\xF0\x9F\x98\x80", true},  // one character of four bytes
