@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ public:
         mThread.join();
     }
     int Asked() const { return mAsked; }
+    // The paths of the files asked about, in order (read once the stand-in is done).
+    const std::vector<std::string>& Paths() const { return mPaths; }
 
 private:
     void Loop() {
@@ -62,6 +65,7 @@ private:
             if (mState.NeedsDecision) {
                 const size_t i = static_cast<size_t>(mAsked.load());
                 const int64_t answer = i < mAnswers.size() ? mAnswers[i] : DecisionCancel;
+                mPaths.push_back(mState.DecisionTargetPath());
                 ++mAsked;
                 if (answer == kStopInstead) {
                     mState.CancelRequested = true;
@@ -76,9 +80,59 @@ private:
     clsSplitJobState& mState;
     std::vector<int64_t> mAnswers;
     std::atomic<int> mAsked{0};
+    std::vector<std::string> mPaths;
     std::atomic<bool> mDone{false};
     std::thread mThread;
 };
+
+inline std::vector<std::string> LogLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct JobOutcome {
+    std::string Log;
+    std::string CurrentMessage;
+    int64_t ErrorsCount = 0;
+    int64_t OutputFilesWritten = 0;
+    int64_t DoneUnits = 0;
+    int64_t TotalUnits = 0;
+    int QuestionsAsked = 0;
+    std::vector<std::string> Lines() const { return LogLines(Log); }
+};
+
+// Starts the record, runs the worker on its thread and answers every
+// overwrite question with `answer` (DecisionOverwrite, DecisionSkip or
+// DecisionCancel) until the job ends.
+inline JobOutcome RunJob(thdWorker& worker, int64_t answer = DecisionCancel) {
+    if (!worker.JobState) worker.JobState = std::make_shared<ScriptedJobState>();
+    clsSplitJobState& job = *worker.JobState;
+    job.Start();
+    JobOutcome outcome;
+    worker.Run();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (job.IsRunning.load(std::memory_order_acquire)) {
+        if (job.NeedsDecision) {
+            ++outcome.QuestionsAsked;
+            job.AnswerDecision(answer);
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            job.CancelRequested = true;
+            ADD_FAILURE() << "the job did not end in time";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    worker.Join();
+    outcome.Log = job.TakeLog();
+    outcome.CurrentMessage = job.CurrentMessage();
+    outcome.ErrorsCount = job.ErrorsCount;
+    outcome.OutputFilesWritten = job.OutputFilesWritten;
+    outcome.DoneUnits = job.DoneUnits;
+    outcome.TotalUnits = job.TotalUnits;
+    return outcome;
+}
 
 // One split job over `input`, writing "Book - NNN.txt" files into the
 // fixture's "out" folder.
@@ -131,14 +185,7 @@ public:
         return texts;
     }
     // The log lines the job wrote (taken from the record).
-    std::vector<std::string> LogLines() {
-        std::vector<std::string> lines;
-        const std::string log = state->TakeLog();
-        size_t start = 0;
-        for (size_t lf; (lf = log.find('\n', start)) != std::string::npos; start = lf + 1)
-            lines.push_back(log.substr(start, lf - start));
-        return lines;
-    }
+    std::vector<std::string> LogLines() { return ::LogLines(state->TakeLog()); }
 
     TempDir dir;
     std::shared_ptr<ScriptedJobState> state = std::make_shared<ScriptedJobState>();

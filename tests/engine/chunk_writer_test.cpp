@@ -12,47 +12,10 @@
 #include "platform/core/FaultInjection.h"
 #include "platform/core/RuntimeException.h"
 #include "support/TempDir.h"
+#include "WorkerHarness.h"
 #include "thdWorkerTestAccess.h"
 
 namespace {
-
-// Plays the window: answers each question the worker asks with the next
-// answer of a list (a negative answer means "request a stop instead").
-class Answerer {
-public:
-    Answerer(clsSplitJobState& state, std::vector<int64_t> answers)
-        : mState(state), mAnswers(std::move(answers)), mThread([this] { Loop(); }) {}
-    ~Answerer() {
-        mDone = true;
-        mThread.join();
-    }
-    int Asked() const { return mAsked; }
-    std::vector<std::string> Paths() const { return mPaths; }
-
-private:
-    void Loop() {
-        while (!mDone) {
-            if (mState.NeedsDecision && mAsked < static_cast<int>(mAnswers.size())) {
-                int64_t answer = mAnswers[mAsked];
-                mPaths.push_back(mState.DecisionTargetPath());
-                ++mAsked;
-                if (answer < 0) {
-                    mState.CancelRequested = true;
-                    while (mState.NeedsDecision && !mDone) std::this_thread::yield();
-                } else {
-                    mState.AnswerDecision(answer);
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    clsSplitJobState& mState;
-    std::vector<int64_t> mAnswers;
-    std::atomic<int> mAsked{0};
-    std::vector<std::string> mPaths;
-    std::atomic<bool> mDone{false};
-    std::thread mThread;
-};
 
 class ChunkWriter : public ::testing::Test {
 protected:
@@ -116,7 +79,7 @@ TEST_F(ChunkWriter, AStopRequestedBeforehandWritesNothing) {
 TEST_F(ChunkWriter, OverwriteQuestionAnswers) {
     struct Case {
         const char* what;
-        int64_t answer;  // negative: a stop arrives while the worker waits
+        int64_t answer;  // or a stop arriving while the worker waits
         bool result;
         int64_t numberAfter;
         std::string contentAfter;
@@ -128,7 +91,7 @@ TEST_F(ChunkWriter, OverwriteQuestionAnswers) {
         {"overwrite", DecisionOverwrite, true, 2, "new", false, 1, "Writing Book - 001.txt"},
         {"skip", DecisionSkip, true, 2, "old", false, 0, "Waiting for overwrite decision..."},
         {"cancel", DecisionCancel, false, 1, "old", true, 0, "Waiting for overwrite decision..."},
-        {"stop while waiting", -1, false, 1, "old", true, 0, "Waiting for overwrite decision..."},
+        {"stop while waiting", WindowStandIn::kStopInstead, false, 1, "old", true, 0, "Waiting for overwrite decision..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,7 +101,7 @@ TEST_F(ChunkWriter, OverwriteQuestionAnswers) {
         int64_t number = 1;
         bool result;
         {
-            Answerer window(*state, {c.answer});
+            WindowStandIn window(*state, {c.answer});
             result = Write("new", number);
             EXPECT_EQ(window.Asked(), 1);
             EXPECT_EQ(window.Paths().at(0), (dir.Path() / "Book - 001.txt").string());
@@ -162,7 +125,7 @@ TEST_F(ChunkWriter, OverwriteNeverWritesThroughALink) {
     std::filesystem::create_symlink(elsewhere.Path() / "precious.txt", dir.Path() / "Book - 001.txt");
     int64_t number = 1;
     {
-        Answerer window(*state, {DecisionOverwrite});
+        WindowStandIn window(*state, {DecisionOverwrite});
         EXPECT_TRUE(Write("chunk", number));
     }
     EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "Book - 001.txt"));
@@ -174,7 +137,7 @@ TEST_F(ChunkWriter, AFailedRemovalIsCountedAndAskedAgainForTheSameName) {
     // A non-empty folder in the chunk's place cannot be removed, even by root.
     std::filesystem::create_directories(dir.Path() / "Book - 001.txt" / "inside");
     int64_t number = 1;
-    Answerer window(*state, {DecisionOverwrite, DecisionOverwrite});
+    WindowStandIn window(*state, {DecisionOverwrite, DecisionOverwrite});
     EXPECT_FALSE(Write("one", number));
     EXPECT_FALSE(Write("two", number));
     EXPECT_EQ(number, 1);

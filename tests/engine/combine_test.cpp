@@ -10,7 +10,7 @@
 #include <limits>
 #include <random>
 
-#include "engine/JobHarness.h"
+#include "WorkerHarness.h"
 #include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
 #include "platform/core/FaultInjection.h"
@@ -150,7 +150,7 @@ public:
     TempDir tmp;
     FolderItem in = tmp.Child("in");
     FolderItem output = tmp.Child("combined.txt");
-    std::shared_ptr<HookedJobState> job = std::make_shared<HookedJobState>();
+    std::shared_ptr<ScriptedJobState> job = std::make_shared<ScriptedJobState>();
 
     void SetUp() override { fs::create_directory(in.Path()); }
     void TearDown() override { FaultInjection::Clear(); }
@@ -196,7 +196,7 @@ TEST_F(Combine, JoinsLinesInOrderWithNativeLineEndings) {
         fs::remove_all(in.Path());
         fs::create_directory(in.Path());
         for (const auto& [name, bytes] : c.files) Put(name, bytes);
-        job = std::make_shared<HookedJobState>();
+        job = std::make_shared<ScriptedJobState>();
         const JobOutcome r = Run(true, c.separator);
         EXPECT_EQ(TempDir::ReadPath(output.Path()), c.expected);
         EXPECT_EQ(r.CurrentMessage, "Completed");
@@ -256,7 +256,7 @@ TEST_F(Combine, LargeFilesGiveWhatALineReaderWouldGive) {
         fs::remove_all(in.Path());
         fs::create_directory(in.Path());
         Put("a 001.txt", contents[k]);
-        job = std::make_shared<HookedJobState>();
+        job = std::make_shared<ScriptedJobState>();
         Run();
         const std::string got = TempDir::ReadPath(output.Path());
         const std::string want = model(contents[k]);
@@ -323,7 +323,7 @@ TEST_F(Combine, OutputIsNeverOneOfItsOwnInputs) {
         fs::remove(output.Path());
         fs::create_directory(in.Path());
         c.arrange(*this);
-        job = std::make_shared<HookedJobState>();
+        job = std::make_shared<ScriptedJobState>();
         const JobOutcome r = Run();
         EXPECT_EQ(TempDir::ReadPath(output.Path()), c.expected);
         EXPECT_EQ(r.CurrentMessage, "Completed");
@@ -372,7 +372,7 @@ TEST_F(Combine, FailuresAreWorkerErrorsAndKeepWhatWasWritten) {
         Put("b 002.txt", "b");
         Put("c 003.txt", "c");
         c.arrange(*this);
-        job = std::make_shared<HookedJobState>();
+        job = std::make_shared<ScriptedJobState>();
         const JobOutcome r = Run();
         FaultInjection::Clear();
         EXPECT_EQ(r.ErrorsCount, 1);
@@ -394,7 +394,7 @@ TEST_F(Combine, StopBeforeAFileFinishesItAndStartsNoOther) {
     Put("a 001.txt", "a");
     Put("b 002.txt", "b");
     Put("c 003.txt", "c");
-    job->OnLine = [&](std::string_view line) {
+    job->OnLog = [&](std::string_view line) {
         if (line == "Reading b 002.txt") job->CancelRequested = true;
     };
     const JobOutcome r = Run(true, true);

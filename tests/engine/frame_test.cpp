@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/JobHarness.h"
+#include "WorkerHarness.h"
 #include "engine/thdWorker.h"
 #include "support/TempDir.h"
 
@@ -54,31 +54,31 @@ public:
 TEST_F(Frame, FinalStatusesAndLogLines) {
     struct Case {
         const char* name;
-        std::function<void(Frame&, thdWorker&, HookedJobState&)> arrange;
+        std::function<void(Frame&, thdWorker&, ScriptedJobState&)> arrange;
         std::vector<std::string> lines;  // a line ending in "..." is compared as a prefix
         const char* status;
         int64_t errors;
     };
     const Case cases[] = {
         {"no split method",
-         [](Frame& f, thdWorker& w, HookedJobState&) {
+         [](Frame& f, thdWorker& w, ScriptedJobState&) {
              f.SplitTwoChapters(w, "Chapter 1\na\n");
              w.SplitMethod = 7;
          },
          {"Split job started", "Input file encoding detected as UTF-8.", "No split method selected."}, "Completed", 0},
-        {"unknown job mode", [](Frame&, thdWorker& w, HookedJobState&) { w.Mode = static_cast<JobModes>(2); },
+        {"unknown job mode", [](Frame&, thdWorker& w, ScriptedJobState&) { w.Mode = static_cast<JobModes>(2); },
          {"Unknown job mode."}, "Completed", 0},
         {"platform failure inside a split method, temporary copy made",
-         [](Frame& f, thdWorker& w, HookedJobState&) {
+         [](Frame& f, thdWorker& w, ScriptedJobState&) {
              f.SplitTwoChapters(w, "Chapter 1\n`a`\n");
              w.OutputDirectory = f.tmp.Child("missing");
          },
          {"Split job started", "Input file was normalized to a temporary UTF-8 file.", "Worker error: Cannot create ..."},
          "Completed with errors", 1},
         {"failure of another kind",
-         [](Frame& f, thdWorker& w, HookedJobState& job) {
+         [](Frame& f, thdWorker& w, ScriptedJobState& job) {
              f.SplitTwoChapters(w, "Chapter 1\n`a`\nChapter 2\nb");
-             job.OnLine = [](std::string_view line) {
+             job.OnLog = [](std::string_view line) {
                  if (line == "Wrote Book - 001.txt") throw std::logic_error("unexpected state");
              };
          },
@@ -86,28 +86,28 @@ TEST_F(Frame, FinalStatusesAndLogLines) {
           "Worker error: unexpected state"},
          "Completed with errors", 1},
         {"failure that is no exception class",
-         [](Frame& f, thdWorker& w, HookedJobState& job) {
+         [](Frame& f, thdWorker& w, ScriptedJobState& job) {
              f.SplitTwoChapters(w, "Chapter 1\na\nChapter 2\nb");
-             job.OnLine = [](std::string_view line) {
+             job.OnLog = [](std::string_view line) {
                  if (line == "Wrote Book - 001.txt") throw 42;
              };
          },
          {"Split job started", "Input file encoding detected as UTF-8.", "Wrote Book - 001.txt", "Worker error: ..."},
          "Completed with errors", 1},
         {"cancel wins over a counted error",
-         [](Frame& f, thdWorker& w, HookedJobState& job) {
+         [](Frame& f, thdWorker& w, ScriptedJobState& job) {
              f.SplitTwoChapters(w, "Chapter 1\na\nChapter 2\nb");
              fs::create_directories(f.tmp.Path() / "out" / "Book - 001.txt" / "x");
-             job.OnLine = [&job](std::string_view line) {
+             job.OnLog = [&job](std::string_view line) {
                  if (line.starts_with("Unable to remove existing file: ")) job.CancelRequested = true;
              };
          },
          {"Split job started", "Input file encoding detected as UTF-8.", "Unable to remove existing file: ..."},
          "Cancelled", 1},
         {"cancel after the last chunk was written",
-         [](Frame& f, thdWorker& w, HookedJobState& job) {
+         [](Frame& f, thdWorker& w, ScriptedJobState& job) {
              f.SplitTwoChapters(w, "Chapter 1\na\nChapter 2\nb");
-             job.OnLine = [&job](std::string_view line) {
+             job.OnLog = [&job](std::string_view line) {
                  if (line == "Wrote Book - 002.txt") job.CancelRequested = true;
              };
          },
@@ -118,7 +118,7 @@ TEST_F(Frame, FinalStatusesAndLogLines) {
         SCOPED_TRACE(c.name);
         fs::remove_all(tmp.Path() / "out");
         fs::create_directory(tmp.Path() / "out");
-        auto job = std::make_shared<HookedJobState>();
+        auto job = std::make_shared<ScriptedJobState>();
         thdWorker w;
         w.JobState = job;
         c.arrange(*this, w, *job);

@@ -11,7 +11,7 @@
 #include "engine/thdWorker.h"
 #include "platform/core/Text.h"
 #include "platform/core/FaultInjection.h"
-#include "engine/JobHarness.h"
+#include "WorkerHarness.h"
 #include "engine/modTextSplitUtils.h"
 #include "support/TempDir.h"
 
@@ -23,7 +23,7 @@ class SplitChapter : public ::testing::Test {
 protected:
     TempDir tmp;
     FolderItem out = tmp.Child("out");
-    std::shared_ptr<HookedJobState> job = std::make_shared<HookedJobState>();
+    std::shared_ptr<ScriptedJobState> job = std::make_shared<ScriptedJobState>();
 
     void SetUp() override { std::filesystem::create_directory(out.Path()); }
     void TearDown() override { FaultInjection::Clear(); }
@@ -100,7 +100,7 @@ TEST_F(SplitChapter, HeaderRulesAndKeptOrDroppedHeaders) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(out.Path());
         std::filesystem::create_directory(out.Path());
-        job = std::make_shared<HookedJobState>();
+        job = std::make_shared<ScriptedJobState>();
         auto w = MakeWorker(c.input, c.rule, c.keepHeader, c.pattern);
         const JobOutcome r = RunJob(*w);
         Files expected;
@@ -168,7 +168,7 @@ TEST_F(SplitChapter, LargeInputsGiveWhatALineReaderWouldGive) {
             SCOPED_TRACE(testing::Message() << "input " << k << ", header kept " << keep);
             std::filesystem::remove_all(out.Path());
             std::filesystem::create_directory(out.Path());
-            job = std::make_shared<HookedJobState>();
+            job = std::make_shared<ScriptedJobState>();
             auto w = MakeWorker(inputs[k], ChapterLines, keep);
             const JobOutcome r = RunJob(*w);
             const std::vector<std::string> want = ModelChapters(inputs[k], keep);
@@ -215,10 +215,10 @@ TEST_F(SplitChapter, FailuresEndTheJobAsWorkerErrors) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(out.Path());
         std::filesystem::create_directory(out.Path());
-        job = std::make_shared<HookedJobState>();
+        job = std::make_shared<ScriptedJobState>();
         const std::string inputPath = (tmp.Path() / "input.txt").string();
         if (c.failReads) {
-            job->OnLine = [&](std::string_view line) {
+            job->OnLog = [&](std::string_view line) {
                 if (line == "Input file encoding detected as UTF-8.")
                     FaultInjection::Arm(FaultInjection::Op::Read, inputPath, EIO, -1);
             };
@@ -254,7 +254,7 @@ TEST_F(SplitChapter, OverwriteAnswersInsideTheRun) {
         std::filesystem::remove_all(out.Path());
         std::filesystem::create_directory(out.Path());
         std::ofstream(out.Path() / "Book - 002.txt") << "old";
-        job = std::make_shared<HookedJobState>();
+        job = std::make_shared<ScriptedJobState>();
         auto w = MakeWorker("Chapter 1\na\nChapter 2\nb\nChapter 3\nc", ChapterLines, true);
         const JobOutcome r = RunJob(*w, c.answer);
         EXPECT_EQ(r.QuestionsAsked, 1);
@@ -283,7 +283,7 @@ TEST_F(SplitChapter, FailedRemovalEndsTheRunWithoutWritingLaterChapters) {
 }
 
 TEST_F(SplitChapter, StopRequestedDuringTheRunWritesNoFurtherChunk) {
-    job->OnLine = [&](std::string_view line) {
+    job->OnLog = [&](std::string_view line) {
         if (line == "Wrote Book - 001.txt") job->CancelRequested = true;
     };
     auto w = MakeWorker("Chapter 1\na\nChapter 2\nb\nChapter 3\nc", ChapterLines, true);
