@@ -112,4 +112,7 @@ private:
     // The prepared input holds none of the characters the chunk writer
     // normalises, so chunks cut from it need no second look.
     bool mPreparedInputIsNormalized = false;
+    // A larger input is examined on several threads, one per this many bytes
+    // (tests make it tiny to exercise the seams between the stretches).
+    int64_t mExamineBytesPerThread = int64_t{64} << 20;
 };

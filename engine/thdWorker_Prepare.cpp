@@ -3,7 +3,11 @@
 // file that already is such text is read as it is; any other is converted
 // into a temporary copy. The file is streamed twice at most (examine, then
 // convert), so memory stays bounded whatever its size.
+#include <algorithm>
 #include <array>
+#include <exception>
+#include <thread>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -158,34 +162,123 @@ private:
     int64_t consumed = 0;
 };
 
-InputFacts ExamineInput(const FolderItem& file) {
+constexpr size_t kExamineBlock = 1 << 20;
+
+// What one stretch of the file holds.
+struct RangeFacts {
+    InputFacts facts;
+    int64_t validBytes = 0;  // bytes from the start known to be valid UTF-8
+};
+
+// Examines [begin, end) of the file (end < 0: to the end of the file).
+RangeFacts ExamineRange(const FolderItem& file, int64_t begin, int64_t end) {
     InputExaminer examiner;
     auto in = BinaryInputStream::Open(file);
-    std::string buffer(kBlock + 4, '\0');
+    std::string buffer(kExamineBlock + 4, '\0');
     size_t carried = 0;
+    int64_t pos = begin;
     while (!examiner.Settled()) {
-        const size_t got = in->ReadInto(buffer.data() + carried, kBlock);
+        const size_t want = end < 0 ? kExamineBlock : static_cast<size_t>(std::min<int64_t>(kExamineBlock, end - pos));
+        const size_t got = want > 0 ? in->ReadAt(buffer.data() + carried, want, pos) : 0;
+        pos += static_cast<int64_t>(got);
         const size_t have = carried + got;
-        const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
-        const size_t used = examiner.Scan(p, have, got == 0);
+        const size_t used = examiner.Scan(reinterpret_cast<const unsigned char*>(buffer.data()), have, got == 0);
         carried = have - used;
         if (got == 0) break;
         std::memmove(buffer.data(), buffer.data() + used, carried);
     }
     in->Close();
-    if (!examiner.facts.validUTF8 && examiner.facts.allDefinedIn1252 && examiner.validPrefix > 0) {
-        // The bytes before the first invalid one decide the encoding as well.
-        auto again = BinaryInputStream::Open(file);
-        int64_t left = examiner.validPrefix;
-        while (left > 0 && examiner.facts.allDefinedIn1252) {
-            const size_t got = again->ReadInto(buffer.data(), static_cast<size_t>(std::min<int64_t>(left, kBlock)));
-            if (got == 0) break;
-            examiner.ScanUndefined(reinterpret_cast<const unsigned char*>(buffer.data()), got);
-            left -= static_cast<int64_t>(got);
-        }
-        again->Close();
+    RangeFacts range;
+    range.facts = examiner.facts;
+    range.validBytes = examiner.facts.validUTF8 ? pos - begin : examiner.validPrefix;
+    return range;
+}
+
+// True when Windows-1252 defines every byte of [begin, begin + length).
+bool RangeDefinedIn1252(const FolderItem& file, int64_t begin, int64_t length) {
+    InputExaminer examiner;
+    auto in = BinaryInputStream::Open(file);
+    std::string buffer(kExamineBlock, '\0');
+    for (int64_t pos = begin; pos < begin + length && examiner.facts.allDefinedIn1252;) {
+        const size_t got = in->ReadAt(buffer.data(), static_cast<size_t>(std::min<int64_t>(kExamineBlock, begin + length - pos)), pos);
+        if (got == 0) break;
+        examiner.ScanUndefined(reinterpret_cast<const unsigned char*>(buffer.data()), got);
+        pos += static_cast<int64_t>(got);
     }
-    return examiner.facts;
+    in->Close();
+    return examiner.facts.allDefinedIn1252;
+}
+
+// Runs fn(0) .. fn(n - 1), each on a thread of its own (fn(0) on this one),
+// and passes on the first failure once all have ended.
+template <class F>
+void ParallelFor(size_t n, F fn) {
+    std::vector<std::exception_ptr> failures(n);
+    auto guarded = [&](size_t k) {
+        try {
+            fn(k);
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < n; ++k) {
+        try {
+            threads.emplace_back(guarded, k);
+        } catch (...) {
+            guarded(k);  // no thread to be had: do that part here
+        }
+    }
+    guarded(0);
+    for (auto& t : threads) t.join();
+    for (auto& f : failures)
+        if (f) std::rethrow_exception(f);
+}
+
+// The facts of the whole file. A large file is examined in stretches on
+// several threads at once, each beginning at the start of a character; the
+// answers combine into the same facts a single pass gives.
+InputFacts ExamineInput(const FolderItem& file, int64_t bytesPerThread) {
+    const int64_t size = file.Length();
+    const auto cores = static_cast<int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto parts = static_cast<size_t>(std::clamp<int64_t>(size / std::max<int64_t>(1, bytesPerThread), 1, std::min<int64_t>(cores, 8)));
+
+    std::vector<int64_t> offsets{0};
+    if (parts > 1) {
+        auto in = BinaryInputStream::Open(file);
+        for (size_t k = 1; k < parts; ++k) {
+            int64_t at = size / static_cast<int64_t>(parts) * static_cast<int64_t>(k);
+            char head[3];
+            const size_t got = in->ReadAt(head, sizeof head, at);
+            size_t skip = 0;
+            while (skip < got && Text::IsContinuationByte(static_cast<unsigned char>(head[skip]))) ++skip;
+            at += static_cast<int64_t>(skip);
+            if (at > offsets.back() && at < size) offsets.push_back(at);
+        }
+        in->Close();
+    }
+    const size_t n = offsets.size();
+    offsets.push_back(n > 1 ? size : -1);  // a single pass reads on to the real end
+
+    std::vector<RangeFacts> ranges(n);
+    ParallelFor(n, [&](size_t k) { ranges[k] = ExamineRange(file, offsets[k], offsets[k + 1]); });
+
+    InputFacts facts;
+    for (const RangeFacts& r : ranges) {
+        facts.validUTF8 = facts.validUTF8 && r.facts.validUTF8;
+        facts.needsNormalization = facts.needsNormalization || r.facts.needsNormalization;
+        facts.allDefinedIn1252 = facts.allDefinedIn1252 && r.facts.allDefinedIn1252;
+    }
+    if (!facts.validUTF8 && facts.allDefinedIn1252) {
+        // The stretches that were valid UTF-8 were not asked about
+        // Windows-1252; now that the file is not UTF-8 they decide it too.
+        std::vector<char> defined(n, 1);
+        ParallelFor(n, [&](size_t k) {
+            if (ranges[k].validBytes > 0) defined[k] = RangeDefinedIn1252(file, offsets[k], ranges[k].validBytes);
+        });
+        facts.allDefinedIn1252 = std::all_of(defined.begin(), defined.end(), [](char d) { return d != 0; });
+    }
+    return facts;
 }
 
 // The UTF-8 bytes each input byte becomes: converted from Windows-1252 or
@@ -262,7 +355,7 @@ bool thdWorker::PrepareSplitInputFile() {
     mPreparedInputIsTemp = false;
     try {
         if (!InputFile) throw RuntimeException("No input file was chosen.");
-        const InputFacts facts = ExamineInput(*InputFile);
+        const InputFacts facts = ExamineInput(*InputFile, mExamineBytesPerThread);
         if (facts.validUTF8 && !facts.needsNormalization) {
             mPreparedInputIsNormalized = true;
             Log("Input file encoding detected as UTF-8.");

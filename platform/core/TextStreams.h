@@ -22,6 +22,9 @@ public:
     void Read(std::string& out, size_t max);
     // Reads up to `max` bytes into `dst`; returns how many (0 at the end).
     size_t ReadInto(char* dst, size_t max);
+    // The same from `offset` on, leaving the stream's own position alone
+    // (several threads may read one file through streams of their own).
+    size_t ReadAt(char* dst, size_t max, int64_t offset);
     void Close();
 
 private:

@@ -83,11 +83,21 @@ TEST_F(Preparation, ConvertsOnlyWhatNeedsIt) {
         {"undefined byte inside the valid prefix", "\xC5\x81\xE9", true, "\xC3\x85\xC2\x81\xC3\xA9"},
         {"overlong utf8 is not utf8", "\xC0\xAF", true, "\xC3\x80\xC2\xAF"},
         {"truncated utf8 at the end", "ok\xE2\x82", true, "ok\xC3\xA2\xE2\x80\x9A"},
+        {"valid stretch then an undefined byte, then an invalid one",
+         "ab\xC5\x81" "cd\xF0\x9F\x98\x80" "ef\xE9", true,
+         "ab\xC3\x85\xC2\x81" "cd\xC3\xB0\xC2\x9F\xC2\x98\xC2\x80" "ef\xC3\xA9"},
+        {"four-byte characters only", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82", false,
+         "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82"},
+        {"stray continuation bytes", "a\x80\x80\x80\x80" "b", true, "a\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC" "b"},
     };
+    // Examined in one pass, and in stretches on several threads meeting
+    // anywhere inside the text.
+    for (const int64_t perThread : {int64_t{64} << 20, int64_t{1}})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (perThread == 1 ? ", in stretches" : ""));
         ASSERT_EQ(WholeFileReference(c.raw), c.expected);
         thdWorker w;
+        thdWorkerTestAccess::SetExamineBytesPerThread(w, perThread);
         w.JobState = std::make_shared<clsSplitJobState>();
         w.InputFile = dir.Write("input.txt", c.raw);
         ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(w));
@@ -116,9 +126,11 @@ TEST_F(Preparation, StreamingMatchesTheWholeFileConversion) {
         {"undefined byte in a valid prefix longer than a block", "\xC5\x81" + std::string(block + 10, 'z') + "\xE9"},
         {"undefined byte only after the first block", "\x93q\x94" + std::string(block + 10, 'z') + "\x8D"},
     };
+    for (const int64_t perThread : {int64_t{64} << 20, int64_t{1} << 20})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (perThread < (64 << 20) ? ", in stretches" : ""));
         thdWorker w;
+        thdWorkerTestAccess::SetExamineBytesPerThread(w, perThread);
         w.JobState = std::make_shared<clsSplitJobState>();
         w.InputFile = dir.Write("big.txt", c.raw);
         ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(w));
