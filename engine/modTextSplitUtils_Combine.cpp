@@ -32,14 +32,14 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // What a file is compared by, computed once per file.
 struct CombineKey {
     int64_t number;      // the sequence number, or -1
-    std::string folded;  // the name with ASCII letters in lower case
+    std::string folded;  // the name in lower case
 };
 
 CombineKey KeyOf(const FolderItem& file) {
     CombineKey key;
     key.folded = file.Name();
     key.number = ExtractNumericSequence(key.folded);
-    Text::AsciiLowerInPlace(key.folded);
+    Text::LowerInPlace(key.folded);
     return key;
 }
 

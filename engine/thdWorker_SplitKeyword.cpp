@@ -7,18 +7,23 @@
 // blocks), so every byte is searched about once and the cuts are those of a
 // search from the front, whatever the block size.
 //
-// Case-insensitive matching folds ASCII letters only (A-Z to a-z, the one
-// folding the program uses for every comparison that ignores case). Other
-// characters, accented and non-Latin letters included, must match exactly.
-// Folding only ASCII keeps the folded copy byte for byte aligned with the
-// text, so a position found in the copy is the same position in the text,
-// and only newly read text is folded.
+// Case-insensitive matching lower-cases the keyword and the text with the
+// folding that keeps every character's length (ASCII, Latin-1, Latin
+// Extended-A, Greek and Cyrillic letters); other characters must match
+// exactly. The folded copy stays byte for byte aligned with the text, so a
+// position found in the copy is the same position in the text, and only
+// newly read text is folded.
+//
+// The keyword is normalised like the input (curly double quotes, em dash,
+// backtick, acute accent made plain), or a keyword holding one of those
+// could never be found in the prepared text.
 #include <string.h>
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
 #include "platform/core/Text.h"
 #include "platform/core/TextStreams.h"
@@ -80,10 +85,10 @@ bool thdWorker::ProcessKeywordBuffer(KeywordCarry& carry, int64_t& number) {
 
 void thdWorker::RunSplitByKeyword() {
     KeywordCarry carry;
-    carry.keyword = Keyword;
+    carry.keyword = modTextSplitUtils::NormalizeSmartQuotes(Keyword);
     carry.foldCase = KeywordMode == CaseInsensitive;
     carry.keepKeyword = KeepKeywordDelimiter;
-    if (carry.foldCase) Text::AsciiLowerInPlace(carry.keyword);
+    if (carry.foldCase) Text::LowerInPlace(carry.keyword);
 
     const FolderItem file = GetSplitInputFile();
     auto in = TextInputStream::Open(file);
@@ -103,7 +108,7 @@ void thdWorker::RunSplitByKeyword() {
             block.clear();
             got = in->ReadBlock(block, mSplitReadBlockBytes);
             carry.text.append(block);
-            Text::AsciiLowerInPlace(block);
+            Text::LowerInPlace(block);
             carry.folded.append(block);
         } else {
             got = in->ReadBlock(carry.text, mSplitReadBlockBytes);

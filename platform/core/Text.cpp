@@ -64,8 +64,48 @@ size_t ByteOffsetOfCharacter(std::string_view s, int64_t chars) {
     return i;
 }
 
-void AsciiLowerInPlace(std::string& s) {
-    for (char& c : s) c = AsciiLower(c);
+namespace {
+// The simple lower case of a code point from U+00C0 to U+047F, where it has
+// one of two bytes as well; otherwise the code point itself.
+char32_t LowerOfTwoByteLetter(char32_t cp) {
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 0x20;  // Latin-1
+    if (cp == 0x130) return cp;  // dotted capital I lowers to a one-byte "i"
+    if ((cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177)) return cp | 1;
+    if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) return (cp & 1) ? cp + 1 : cp;
+    if (cp == 0x178) return 0xFF;
+    if (cp == 0x386) return 0x3AC;
+    if (cp >= 0x388 && cp <= 0x38A) return cp + 0x25;
+    if (cp == 0x38C) return 0x3CC;
+    if (cp == 0x38E || cp == 0x38F) return cp + 0x3F;
+    if (cp >= 0x391 && cp <= 0x3AB && cp != 0x3A2) return cp + 0x20;  // Greek
+    if (cp >= 0x400 && cp <= 0x40F) return cp + 0x50;                 // Cyrillic
+    if (cp >= 0x410 && cp <= 0x42F) return cp + 0x20;
+    if (cp >= 0x460 && cp <= 0x47F) return cp | 1;
+    return cp;
+}
+}  // namespace
+
+void LowerInPlace(std::string& s) {
+    const size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            s[i] = AsciiLower(s[i]);
+            ++i;
+            continue;
+        }
+        if (c >= 0xC3 && c <= 0xD1 && i + 1 < n && IsContinuationByte(static_cast<unsigned char>(s[i + 1]))) {
+            const char32_t cp = (static_cast<char32_t>(c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+            const char32_t lower = LowerOfTwoByteLetter(cp);
+            if (lower != cp) {
+                s[i] = static_cast<char>(0xC0 | (lower >> 6));
+                s[i + 1] = static_cast<char>(0x80 | (lower & 0x3F));
+            }
+            i += 2;
+            continue;
+        }
+        ++i;
+    }
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

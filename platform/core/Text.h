@@ -28,9 +28,10 @@ int64_t CharacterCount(std::string_view s);
 // Byte offset just after the first `chars` characters (clamped to the text).
 size_t ByteOffsetOfCharacter(std::string_view s, int64_t chars);
 
-// ASCII-only case folding; multi-byte characters are left as they are, so
-// byte positions stay aligned with the original text.
-void AsciiLowerInPlace(std::string& s);
+// Lower-cases the letters whose lower case takes as many bytes: ASCII,
+// Latin-1, Latin Extended-A, Greek and Cyrillic. Every other character is
+// left as it is, so byte positions stay aligned with the original text.
+void LowerInPlace(std::string& s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix);
 bool EndsWithIgnoreCase(std::string_view s, std::string_view suffix);

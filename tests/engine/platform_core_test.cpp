@@ -195,6 +195,24 @@ TEST(FolderItem, QueriesAndChildren) {
     EXPECT_FALSE(a.IsSameFileAs(dir.Child("sub")));
 }
 
+TEST(Text, LowerKeepsEveryCharactersLength) {
+    struct Case { std::string in, out; };
+    const Case cases[] = {
+        {"ABC xyz 123", "abc xyz 123"},
+        {"\xC3\x89T\xC3\x89 \xC3\x97", "\xC3\xA9t\xC3\xA9 \xC3\x97"},  // multiplication sign stays
+        {"\xC5\x81\xC3\x93" "D\xC5\xB9 \xC5\xB8", "\xC5\x82\xC3\xB3" "d\xC5\xBA \xC3\xBF"},  // Polish, Y with diaeresis
+        {"\xC4\xB0", "\xC4\xB0"},                                      // dotted capital I stays (its lower case is shorter)
+        {"\xCE\xA3\xCE\x86\xCE\x8F", "\xCF\x83\xCE\xAC\xCF\x8E"},      // Greek
+        {"\xD0\x81\xD0\xAF", "\xD1\x91\xD1\x8F"},                      // Cyrillic
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", "\xE2\x82\xAC\xF0\x9F\x98\x80"},  // no case
+    };
+    for (const auto& c : cases) {
+        std::string s = c.in;
+        Text::LowerInPlace(s);
+        EXPECT_EQ(s, c.out) << c.in;
+    }
+}
+
 TEST(Text, TrimAndCase) {
     EXPECT_EQ(Text::Trim(" \t\r\n a b \n"), "a b");
     EXPECT_TRUE(Text::IsBlank(" \t\r\n"));
