@@ -66,10 +66,14 @@ bool clsSplitJobState::RequestCancel(std::string_view line) {
     return true;
 }
 
-void clsSplitJobState::Finish(std::string_view finalStatus) {
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mCurrentMessage.assign(finalStatus);
+void clsSplitJobState::Finish() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (CancelRequested) {
+        mCurrentMessage = "Cancelled";
+    } else if (ErrorsCount > 0) {
+        mCurrentMessage = "Completed with errors";
+    } else {
+        mCurrentMessage = "Completed";
     }
     IsRunning.store(false, std::memory_order_release);
 }

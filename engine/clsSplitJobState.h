@@ -58,9 +58,12 @@ public:
     // Returns False (and does nothing) when no job runs.
     bool RequestCancel(std::string_view line);
 
-    // The worker: the final status, then IsRunning False (released last, so
-    // a window that sees the job ended also sees the status and the log).
-    void Finish(std::string_view finalStatus);
+    // The worker: ends the job with its final status ("Cancelled" when a stop
+    // was requested, else "Completed with errors" when errors were counted,
+    // else "Completed"), then IsRunning False, in one step with the
+    // window's cancel: a cancel either counts or finds the job ended. The
+    // window that sees the job ended also sees the status and the log.
+    void Finish();
 
 private:
     mutable std::mutex mMutex;

@@ -47,13 +47,7 @@ void thdWorker::Event_Run() {
         CleanupPreparedInputFile();
     } catch (...) {
     }
-    const char* status = "Completed";
-    if (JobState->CancelRequested) {
-        status = "Cancelled";
-    } else if (JobState->ErrorsCount > 0) {
-        status = "Completed with errors";
-    }
-    JobState->Finish(status);
+    JobState->Finish();
 }
 
 void thdWorker::RunSplitJob() {

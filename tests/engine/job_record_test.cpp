@@ -37,9 +37,38 @@ TEST(JobRecord, StartAndFinishFramesAJob) {
     EXPECT_EQ(r.TotalUnits, 1000);
     EXPECT_EQ(r.DoneUnits, 0);
     EXPECT_EQ(r.CurrentMessage(), "Working...");
-    r.Finish("Completed");
+    r.Finish();
     EXPECT_FALSE(r.IsRunning);
     EXPECT_EQ(r.CurrentMessage(), "Completed");
+}
+
+TEST(JobRecord, FinalStatusPriority) {
+    struct Case { bool cancel; int64_t errors; const char* status; };
+    const Case cases[] = {
+        {false, 0, "Completed"}, {false, 2, "Completed with errors"}, {true, 0, "Cancelled"}, {true, 3, "Cancelled"},
+    };
+    for (const auto& c : cases) {
+        clsSplitJobState r;
+        r.Start();
+        r.CancelRequested = c.cancel;
+        r.ErrorsCount = c.errors;
+        r.Finish();
+        EXPECT_EQ(r.CurrentMessage(), c.status);
+    }
+}
+
+// A cancel racing the end of the job either makes it "Cancelled" or finds it
+// already ended (and logs nothing): never a logged cancel on a "Completed" job.
+TEST(JobRecord, ACancelRacingTheEndIsNeverLost) {
+    for (int i = 0; i < 2000; ++i) {
+        clsSplitJobState r;
+        r.Start();
+        std::thread worker([&] { r.Finish(); });
+        const bool cancelled = r.RequestCancel("Cancellation requested...");
+        worker.join();
+        EXPECT_EQ(r.CurrentMessage(), cancelled ? "Cancelled" : "Completed");
+        EXPECT_EQ(r.LogBuffer(), cancelled ? "Cancellation requested...\n" : "");
+    }
 }
 
 TEST(JobRecord, CancelOnlyWhileRunning) {
@@ -74,7 +103,7 @@ TEST(JobRecord, NoLineIsLostBetweenThreads) {
     constexpr int kLines = 20000;
     std::thread worker([&] {
         for (int i = 0; i < kLines; ++i) r.AppendLog(std::to_string(i));
-        r.Finish("Completed");
+        r.Finish();
     });
     std::string seen;
     for (;;) {
