@@ -153,10 +153,9 @@ std::string TextInputStream::Read(int64_t count) {
         if (mPos >= mEnd && !Fill()) break;
         unsigned char lead = static_cast<unsigned char>(mBuf[mPos]);
         size_t len = Text::Utf8SequenceLength(lead);
-        if (mEnd - mPos < len) {
-            Fill();
-            len = std::min(len, mEnd - mPos);
+        while (mEnd - mPos < len && Fill()) {
         }
+        len = std::min(len, mEnd - mPos);
         size_t take = len;
         while (take < mEnd - mPos && Text::IsContinuationByte(static_cast<unsigned char>(mBuf[mPos + take]))) ++take;
         out.append(mBuf.data() + mPos, take);
