@@ -15,8 +15,12 @@ void AdvanceChunkNumber(int64_t& number) {
     ++number;
 }
 
-void WriteWholeFile(const FolderItem& file, std::string_view text) {
-    auto out = TextOutputStream::Create(file);
+// Writes the text into a new file of that name. Returns False, writing
+// nothing, when an entry of that name exists (one that appeared after it was
+// looked for is never replaced without asking).
+bool WriteNewFile(const FolderItem& file, std::string_view text) {
+    auto out = TextOutputStream::CreateExclusive(file, 0666);
+    if (!out) return false;
     try {
         out->Write(text);
         out->Close();
@@ -30,6 +34,7 @@ void WriteWholeFile(const FolderItem& file, std::string_view text) {
         }
         throw;
     }
+    return true;
 }
 
 }  // namespace
@@ -48,14 +53,16 @@ bool thdWorker::WriteChunkText(std::string_view text, int64_t& number) {
     if (!OutputDirectory) throw RuntimeException("No output folder was chosen.");
     const FolderItem file = modTextSplitUtils::BuildOutputFolderItem(BaseName, number, NamingMode, *OutputDirectory);
 
-    bool skip = false;
-    if (!EnsureOutputFile(file, skip)) return false;
-    if (skip) {
-        AdvanceChunkNumber(number);
-        return true;
+    for (;;) {
+        bool skip = false;
+        if (!EnsureOutputFile(file, skip)) return false;
+        if (skip) {
+            AdvanceChunkNumber(number);
+            return true;
+        }
+        if (WriteNewFile(file, clean)) break;
+        // A file of that name is there after all: ask about it.
     }
-
-    WriteWholeFile(file, clean);
     ++JobState->OutputFilesWritten;
     const std::string name = file.Name();
     JobState->SetCurrentMessage("Writing " + name);
@@ -94,6 +101,8 @@ bool thdWorker::EnsureOutputFile(const FolderItem& file, bool& skip) {
             JobState->DecisionChoice = DecisionNone;
             return false;
         default:
+            // An answer of no known kind removes nothing; the writer then
+            // finds the file still there and asks again.
             JobState->DecisionChoice = DecisionNone;
             return true;
     }

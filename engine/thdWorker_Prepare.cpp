@@ -371,14 +371,11 @@ bool thdWorker::PrepareSplitInputFile() {
         const int64_t ticks = System::Ticks();
         std::unique_ptr<TextOutputStream> out;
         for (int64_t attempt = 0; !out; ++attempt) {
+            if (attempt >= 10000)
+                throw RuntimeException("No free name for a temporary file in \"" + temporary.NativePath() + "\".");
             FolderItem candidate = temporary.Child("parcelor_utf8_" + std::to_string(ticks + attempt) + ".txt");
-            if (candidate.Exists()) {
-                if (attempt >= 10000)
-                    throw RuntimeException("No free name for a temporary file in \"" + temporary.NativePath() + "\".");
-                continue;
-            }
             out = TextOutputStream::CreateExclusive(candidate, 0600);
-            mTempCopyOnDisk = candidate;
+            if (out) mTempCopyOnDisk = candidate;
         }
 
         if (facts.validUTF8) {

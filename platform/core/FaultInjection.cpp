@@ -12,6 +12,7 @@ struct Fault {
     std::string pathPart;
     int err;
     int count;
+    std::function<void()> action;  // run instead of failing
 };
 
 std::atomic<bool> gArmed{false};
@@ -22,7 +23,13 @@ std::vector<Fault> gFaults;
 
 void Arm(Op op, const std::string& pathPart, int err, int count) {
     std::lock_guard<std::mutex> lock(gMutex);
-    gFaults.push_back({op, pathPart, err, count});
+    gFaults.push_back({op, pathPart, err, count, {}});
+    gArmed.store(true);
+}
+
+void Before(Op op, const std::string& pathPart, std::function<void()> action) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gFaults.push_back({op, pathPart, 0, 1, std::move(action)});
     gArmed.store(true);
 }
 
@@ -34,15 +41,21 @@ void Clear() {
 
 int Check(Op op, const std::string& path) {
     if (!gArmed.load(std::memory_order_relaxed)) return 0;
-    std::lock_guard<std::mutex> lock(gMutex);
-    for (auto it = gFaults.begin(); it != gFaults.end(); ++it) {
-        if (it->op != op || path.find(it->pathPart) == std::string::npos) continue;
-        int err = it->err;
-        if (it->count > 0 && --it->count == 0) gFaults.erase(it);
-        if (gFaults.empty()) gArmed.store(false);
-        return err;
+    std::function<void()> action;
+    int err = 0;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        for (auto it = gFaults.begin(); it != gFaults.end(); ++it) {
+            if (it->op != op || path.find(it->pathPart) == std::string::npos) continue;
+            err = it->err;
+            action = it->action;
+            if (it->count > 0 && --it->count == 0) gFaults.erase(it);
+            if (gFaults.empty()) gArmed.store(false);
+            break;
+        }
     }
-    return 0;
+    if (action) action();  // outside the lock: it may do file operations itself
+    return err;
 }
 
 }  // namespace FaultInjection

@@ -217,6 +217,7 @@ int OpenNew(const std::string& path, unsigned mode) {
 std::unique_ptr<TextOutputStream> TextOutputStream::CreateExclusive(const FolderItem& file, unsigned mode) {
     const std::string path = file.NativePath();
     int fd = OpenNew(path, mode);
+    if (fd < 0 && errno == EEXIST) return nullptr;
     if (fd < 0) ThrowSystemError("Cannot create", path, errno);
     return std::unique_ptr<TextOutputStream>(new TextOutputStream(fd, path));
 }

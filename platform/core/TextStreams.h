@@ -74,6 +74,8 @@ public:
     // the new file is created exclusively, so nothing is truncated in place.
     static std::unique_ptr<TextOutputStream> Create(const FolderItem& file);
     // Creates a new file that must not exist yet; links are not followed.
+    // Returns nullptr when an entry of that name exists; raises on any other
+    // failure.
     static std::unique_ptr<TextOutputStream> CreateExclusive(const FolderItem& file, unsigned mode);
     ~TextOutputStream();  // closes without reporting; call Close() to learn of errors
     TextOutputStream(const TextOutputStream&) = delete;

@@ -133,6 +133,29 @@ TEST_F(ChunkWriter, OverwriteNeverWritesThroughALink) {
     EXPECT_EQ(elsewhere.Read("precious.txt"), "keep me");
 }
 
+// A file that appears between the look for it and the creation of the chunk
+// (another program writing there) is asked about, never replaced silently.
+TEST_F(ChunkWriter, AFileAppearingJustBeforeTheWriteIsAskedAbout) {
+    struct Case { int64_t answer; bool result; const char* content; int64_t numberAfter; };
+    const Case cases[] = {
+        {DecisionSkip, true, "theirs", 2},
+        {DecisionOverwrite, true, "ours", 2},
+        {DecisionCancel, false, "theirs", 1},
+    };
+    for (const auto& c : cases) {
+        state = std::make_shared<clsSplitJobState>();
+        worker.JobState = state;
+        std::filesystem::remove(dir.Path() / "Book - 001.txt");
+        FaultInjection::Before(FaultInjection::Op::Create, "Book - 001.txt", [&] { dir.Write("Book - 001.txt", "theirs"); });
+        int64_t number = 1;
+        WindowStandIn window(*state, {c.answer});
+        EXPECT_EQ(Write("ours", number), c.result);
+        EXPECT_EQ(window.Asked(), 1);
+        EXPECT_EQ(dir.Read("Book - 001.txt"), c.content);
+        EXPECT_EQ(number, c.numberAfter);
+    }
+}
+
 TEST_F(ChunkWriter, AFailedRemovalIsCountedAndAskedAgainForTheSameName) {
     // A non-empty folder in the chunk's place cannot be removed, even by root.
     std::filesystem::create_directories(dir.Path() / "Book - 001.txt" / "inside");

@@ -115,7 +115,8 @@ TEST(TextOutputStream, CreateReplacesTheEntryNotALinksTarget) {
     EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "out.txt"));
     EXPECT_EQ(dir.Read("out.txt"), "new line\n");
     EXPECT_EQ(elsewhere.Read("target.txt"), "keep");
-    EXPECT_THROW(TextOutputStream::CreateExclusive(dir.Child("out.txt"), 0600), RuntimeException);
+    EXPECT_EQ(TextOutputStream::CreateExclusive(dir.Child("out.txt"), 0600), nullptr);
+    EXPECT_THROW(TextOutputStream::CreateExclusive(dir.Child("missing/out.txt"), 0600), RuntimeException);
 }
 
 TEST(TextOutputStream, WriteAndCloseFailuresRaise) {
