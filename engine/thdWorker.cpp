@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/modTextSplitUtils.h"
+#include "platform/core/TextStreams.h"
 
 thdWorker::~thdWorker() { Join(); }
 
@@ -14,6 +15,25 @@ void thdWorker::UpdateProgress(int64_t doneBytes, int64_t totalBytes) {
 }
 
 void thdWorker::Log(std::string_view line) { JobState->AppendLog(line); }
+
+bool thdWorker::StreamInputBlocks(std::string& text, const std::function<void()>& beforeRead,
+                                  const std::function<bool(size_t appended)>& onBlock) {
+    const FolderItem file = GetSplitInputFile();
+    const int64_t total = file.Length();
+    auto in = TextInputStream::Open(file);
+    in->Encoding = "UTF-8";
+    int64_t done = 0;
+    for (;;) {
+        if (in->EndOfFile() || ShouldStop()) return true;
+        beforeRead();
+        const size_t got = in->ReadBlock(text, mSplitReadBlockBytes);
+        if (got == 0) return true;
+        const bool goOn = onBlock(got);
+        done += static_cast<int64_t>(got);
+        UpdateProgress(done, total);
+        if (!goOn) return false;
+    }
+}
 
 void thdWorker::Event_Run() {
     if (!JobState) return;

@@ -3,6 +3,7 @@
 // reports everything through the job record. The window sets the public
 // settings, then calls Run() once; a worker is never reused.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,12 @@ private:
     // file that could not be removed).
     struct BlockCarry;    // text read but not yet cut off, for the size and character splits
     struct KeywordCarry;  // the same for the keyword split, with its search state
+    // Streams the prepared input in blocks appended to `text`: `beforeRead`
+    // runs before each read, `onBlock` gets the bytes appended and returns
+    // False to end the method; progress follows each block. Stops at the
+    // end of the input or a stop request; returns False when `onBlock` ended it.
+    bool StreamInputBlocks(std::string& text, const std::function<void()>& beforeRead,
+                           const std::function<bool(size_t appended)>& onBlock);
     bool DrainSizeBuffer(BlockCarry& carry, int64_t target, int64_t& number);
     bool DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atEnd, int64_t& number);
     static int64_t ExtendBoundaryForTrailingQuote(std::string_view text, int64_t cut);

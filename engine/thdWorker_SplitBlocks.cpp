@@ -17,7 +17,6 @@
 #include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextStreams.h"
 
 struct thdWorker::BlockCarry {
     std::string text;
@@ -125,61 +124,29 @@ bool thdWorker::DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atE
 void thdWorker::RunSplitBySize() {
     int64_t number = StartSequence;
     const int64_t target = SizeTargetBytes(TargetSizeKB);
-
-    const FolderItem file = GetSplitInputFile();
-    const int64_t total = file.Length();
-    auto in = TextInputStream::Open(file);
-    in->Encoding = "UTF-8";
-
     BlockCarry carry;
-    int64_t done = 0;
-    bool goOn = true;
-    while (goOn) {
-        if (in->EndOfFile()) break;
-        if (ShouldStop()) break;
-        carry.Compact();
-        const size_t got = in->ReadBlock(carry.text, mSplitReadBlockBytes);
-        if (got == 0) break;
-        goOn = DrainSizeBuffer(carry, target, number);
-        done += static_cast<int64_t>(got);
-        UpdateProgress(done, total);
-    }
+    const bool goOn = StreamInputBlocks(
+        carry.text, [&] { carry.Compact(); }, [&](size_t) { return DrainSizeBuffer(carry, target, number); });
     // What is left is shorter than the target and becomes the last chunk,
     // unless the split was stopped or a chunk could not be written (then
     // nothing after it is written).
     if (goOn && !ShouldStop() && !carry.Rest().empty()) WriteChunkText(carry.Rest(), number);
-    in->Close();
 }
 
 void thdWorker::RunSplitByCharacterCount() {
     int64_t number = StartSequence;
     const int64_t target = TargetCharacterCount < 1 ? 1 : TargetCharacterCount;
-
-    const FolderItem file = GetSplitInputFile();
-    const int64_t total = file.Length();
-    auto in = TextInputStream::Open(file);
-    in->Encoding = "UTF-8";
-
     BlockCarry carry;
-    int64_t done = 0;
-    bool goOn = true;
-    while (goOn) {
-        if (in->EndOfFile()) break;
-        if (ShouldStop()) break;
-        carry.Compact();
-        const size_t before = carry.text.size();
-        const size_t got = in->ReadBlock(carry.text, mSplitReadBlockBytes);
-        if (got == 0) break;
-        carry.characters += Text::CharacterCount(std::string_view(carry.text).substr(before));
-        goOn = DrainCharacterBuffer(carry, target, false, number);
-        done += static_cast<int64_t>(got);
-        UpdateProgress(done, total);
-    }
+    const bool goOn = StreamInputBlocks(
+        carry.text, [&] { carry.Compact(); },
+        [&](size_t appended) {
+            carry.characters += Text::CharacterCount(std::string_view(carry.text).substr(carry.text.size() - appended));
+            return DrainCharacterBuffer(carry, target, false, number);
+        });
     if (goOn && !ShouldStop()) {
         // At the end of the input a cut still waiting for its extension is
         // made where the text ends; what is left after it is the last chunk.
         if (DrainCharacterBuffer(carry, target, true, number) && !ShouldStop() && !carry.Rest().empty())
             WriteChunkText(carry.Rest(), number);
     }
-    in->Close();
 }

@@ -26,7 +26,6 @@
 #include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextStreams.h"
 
 struct thdWorker::KeywordCarry {
     std::string keyword;  // as searched: folded in the case-insensitive mode
@@ -90,37 +89,19 @@ void thdWorker::RunSplitByKeyword() {
     carry.keepKeyword = KeepKeywordDelimiter;
     if (carry.foldCase) Text::LowerInPlace(carry.keyword);
 
-    const FolderItem file = GetSplitInputFile();
-    auto in = TextInputStream::Open(file);
     int64_t number = StartSequence;
-    const int64_t total = file.Length();
-    in->Encoding = "UTF-8";
-
-    std::string block;
-    int64_t done = 0;
-    bool goOn = true;
-    while (goOn) {
-        if (in->EndOfFile()) break;
-        if (ShouldStop()) break;
-        carry.Compact();
-        size_t got = 0;
-        if (carry.foldCase) {
-            block.clear();
-            got = in->ReadBlock(block, mSplitReadBlockBytes);
-            carry.text.append(block);
-            Text::LowerInPlace(block);
-            carry.folded.append(block);
-        } else {
-            got = in->ReadBlock(carry.text, mSplitReadBlockBytes);
-        }
-        if (got == 0) break;
-        goOn = ProcessKeywordBuffer(carry, number);
-        done += static_cast<int64_t>(got);
-        UpdateProgress(done, total);
-    }
+    const bool goOn = StreamInputBlocks(
+        carry.text, [&] { carry.Compact(); },
+        [&](size_t appended) {
+            if (carry.foldCase) {
+                std::string folded = carry.text.substr(carry.text.size() - appended);
+                Text::LowerInPlace(folded);
+                carry.folded.append(folded);
+            }
+            return ProcessKeywordBuffer(carry, number);
+        });
     // The text after the last occurrence is the last chunk, unless the
     // split was stopped or a chunk could not be written.
     if (goOn && !ShouldStop() && carry.start < carry.text.size())
         WriteChunkText(std::string_view(carry.text).substr(carry.start), number);
-    in->Close();
 }
