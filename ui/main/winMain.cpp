@@ -59,8 +59,7 @@ ControlDesign Design(const char* parent, Place p, bool lockLeft, int64_t tabInde
 
 void AddLabel(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
               const char* text) {
-    w._AddControl(std::make_unique<DesktopLabel>(), name);
-    auto& c = w.ControlAs<DesktopLabel>(name);
+    auto& c = w._AddControl(std::make_unique<DesktopLabel>(), name);
     c.SetTextColor(kBlack);
     c.SetText(text);
     c.SetMultiline(false);
@@ -71,8 +70,7 @@ void AddLabel(winMain& w, const char* name, const char* parent, Place p, bool lo
 
 void AddTextField(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
                   const char* text) {
-    w._AddControl(std::make_unique<DesktopTextField>(), name);
-    auto& c = w.ControlAs<DesktopTextField>(name);
+    auto& c = w._AddControl(std::make_unique<DesktopTextField>(), name);
     c.SetBackgroundColor(kWhite);
     c.SetTextColor(kBlack);
     c.SetText(text);
@@ -92,8 +90,7 @@ void AddTextField(winMain& w, const char* name, const char* parent, Place p, boo
 
 DesktopPopupMenu& AddPopupMenu(winMain& w, const char* name, const char* parent, Place p, bool lockLeft,
                                int64_t tab) {
-    w._AddControl(std::make_unique<DesktopPopupMenu>(), name);
-    auto& c = w.ControlAs<DesktopPopupMenu>(name);
+    auto& c = w._AddControl(std::make_unique<DesktopPopupMenu>(), name);
     c.SetInitialValue("");
     c.SetSelectedRowIndex(-1);
     c.ApplyDesign(Design(parent, p, lockLeft, tab, true, false));
@@ -102,16 +99,14 @@ DesktopPopupMenu& AddPopupMenu(winMain& w, const char* name, const char* parent,
 
 void AddGroupBox(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
                  const char* caption, bool visible) {
-    w._AddControl(std::make_unique<DesktopGroupBox>(), name);
-    auto& c = w.ControlAs<DesktopGroupBox>(name);
+    auto& c = w._AddControl(std::make_unique<DesktopGroupBox>(), name);
     c.SetCaption(caption);
     c.ApplyDesign(Design(parent, p, lockLeft, tab, false, true, visible));
 }
 
 void AddRadioButton(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
                     const char* caption, bool value) {
-    w._AddControl(std::make_unique<DesktopRadioButton>(), name);
-    auto& c = w.ControlAs<DesktopRadioButton>(name);
+    auto& c = w._AddControl(std::make_unique<DesktopRadioButton>(), name);
     c.SetCaption(caption);
     c.SetValue(value);
     c.ApplyDesign(Design(parent, p, lockLeft, tab, true, true));
@@ -119,8 +114,7 @@ void AddRadioButton(winMain& w, const char* name, const char* parent, Place p, b
 
 void AddCheckBox(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
                  const char* caption) {
-    w._AddControl(std::make_unique<DesktopCheckBox>(), name);
-    auto& c = w.ControlAs<DesktopCheckBox>(name);
+    auto& c = w._AddControl(std::make_unique<DesktopCheckBox>(), name);
     c.SetCaption(caption);
     c.SetVisualState(DesktopCheckBox::Unchecked);
     c.ApplyDesign(Design(parent, p, lockLeft, tab, true, true));
