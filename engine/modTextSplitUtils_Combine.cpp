@@ -15,18 +15,6 @@ namespace {
 
 constexpr size_t kBlock = 1 << 20;
 
-// Bytes at the end of `text` that start a character whose other bytes are
-// not there yet (0 when the text ends on a whole character).
-size_t IncompleteTail(std::string_view text) {
-    size_t back = 0;
-    while (back < text.size() && back < 3 && Text::IsContinuationByte(static_cast<unsigned char>(text[text.size() - 1 - back])))
-        ++back;
-    if (back == text.size()) return 0;
-    const auto lead = static_cast<unsigned char>(text[text.size() - 1 - back]);
-    if (lead < 0xC0) return 0;
-    return static_cast<size_t>(Text::Utf8SequenceLength(lead)) > back + 1 ? back + 1 : 0;
-}
-
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // What a file is compared by, computed once per file.
@@ -241,7 +229,7 @@ void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
             emit(carry);
             carry.clear();
         }
-        const size_t tail = IncompleteTail(text);
+        const size_t tail = Text::IncompleteTailLength(text);
         if (tail > 0) {
             carry.assign(text.substr(text.size() - tail));
             text.remove_suffix(tail);

@@ -333,14 +333,7 @@ void WriteNormalizedUTF8(const FolderItem& input, TextOutputStream& out) {
         if (block.empty()) break;
         pending.append(block);
         // Keep back a character whose bytes are not all here yet.
-        size_t whole = pending.size();
-        size_t lead = whole;
-        while (lead > 0 && whole - lead < 4 && Text::IsContinuationByte(static_cast<unsigned char>(pending[lead - 1])))
-            --lead;
-        if (lead > 0) {
-            size_t start = lead - 1;
-            if (start + Text::Utf8SequenceLength(static_cast<unsigned char>(pending[start])) > whole) whole = start;
-        }
+        const size_t whole = pending.size() - Text::IncompleteTailLength(pending);
         out.Write(modTextSplitUtils::NormalizeSmartQuotes(std::string_view(pending).substr(0, whole)));
         pending.erase(0, whole);
     }

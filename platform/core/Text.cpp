@@ -38,6 +38,16 @@ inline int CharactersInWord(const char* p) {
 }
 }  // namespace
 
+size_t IncompleteTailLength(std::string_view s) {
+    size_t back = 0;
+    while (back < s.size() && back < 3 && IsContinuationByte(static_cast<unsigned char>(s[s.size() - 1 - back])))
+        ++back;
+    if (back == s.size()) return 0;
+    const auto lead = static_cast<unsigned char>(s[s.size() - 1 - back]);
+    if (lead < 0xC0) return 0;
+    return static_cast<size_t>(Utf8SequenceLength(lead)) > back + 1 ? back + 1 : 0;
+}
+
 int64_t CharacterCount(std::string_view s) {
     int64_t n = 0;
     size_t i = 0;

@@ -23,6 +23,10 @@ inline int Utf8SequenceLength(unsigned char lead) {
 }
 inline bool IsContinuationByte(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// Bytes at the end of the text that begin a character whose other bytes
+// are not there yet (0 when the text ends on a whole character).
+size_t IncompleteTailLength(std::string_view s);
+
 // Number of characters (code points) in UTF-8 text.
 int64_t CharacterCount(std::string_view s);
 // Byte offset just after the first `chars` characters (clamped to the text).
