@@ -158,6 +158,7 @@ public:
 
 protected:
     bool CanTakeFocus() const override { return false; }
+    bool CanHoldControls() const override { return true; }
 };
 
 // Radio buttons sharing a parent form one group: choosing one clears the others.

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "platform/core/RuntimeException.h"
-#include "platform/desktop/DesktopControls.h"
 #include "platform/desktop/DesktopWindow.h"
 
 DesktopUIControl::DesktopUIControl(QWidget* self) : mWidget(self) { mOwnColors.setResolveMask(0); }
@@ -30,10 +29,13 @@ void DesktopUIControl::ApplyDesign(const ControlDesign& d) {
     mParent = nullptr;
     mDesignParent = QRect(0, 0, mWindow->DesignWidth(), mWindow->DesignHeight());
     if (!d.InitialParent.empty()) {
-        DesktopGroupBox& box = mWindow->ControlAs<DesktopGroupBox>(d.InitialParent);
-        mParent = &box;
-        parentWidget = box.Widget();
-        mDesignParent = box.DesignBounds();
+        DesktopUIControl* box = mWindow->Control(d.InitialParent);
+        if (box == nullptr) throw RuntimeException("No control named " + d.InitialParent + ".");
+        if (!box->CanHoldControls())
+            throw RuntimeException("Control " + d.InitialParent + " is not of the expected class.");
+        mParent = box;
+        parentWidget = box->Widget();
+        mDesignParent = box->DesignBounds();
     }
     if (mWidget->parentWidget() != parentWidget) mWidget->setParent(parentWidget);
 

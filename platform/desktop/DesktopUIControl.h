@@ -121,6 +121,9 @@ protected:
     // The focus policy for a TabStop value (labels and group boxes never
     // take focus).
     virtual bool CanTakeFocus() const { return true; }
+    // True for a control that other controls can sit in (a group box): a
+    // design's InitialParent must name one.
+    virtual bool CanHoldControls() const { return false; }
 
 private:
     friend class DesktopWindow;

@@ -114,6 +114,8 @@ TEST(DesktopWindowControls, NamesAreUniqueAndLookUpIsTypeChecked) {
     w->_AddControl(std::make_unique<DesktopLabel>(), "lblB");
     EXPECT_THROW(w->ControlAs<DesktopLabel>("lblB").ApplyDesign(At(0, 0, 10, 10, true, true, false, false, "lblA")),
                  RuntimeException);
+    EXPECT_THROW(w->ControlAs<DesktopLabel>("lblB").ApplyDesign(At(0, 0, 10, 10, true, true, false, false, "missing")),
+                 RuntimeException);
     delete w;
 }
 

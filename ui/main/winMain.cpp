@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "app/MainMenuBar.h"
 #include "platform/desktop/DesktopApplication.h"
 
 namespace {
@@ -135,7 +134,8 @@ winMain* winMain::OpenInstance() { return (gShared && !gShared->IsClosed()) ? gS
 
 void winMain::_Layout() {
     SetBackgroundColor(kWindowColor);
-    SetMenuBar(&MainMenuBar::Instance());
+    // The program's one menu bar, which start-up gave the application object.
+    if (DesktopApplication* app = DesktopApplication::Current()) SetMenuBar(app->MenuBar());
     SetSize(1460, 700);
     SetMinimumSize(1460, 700);
     SetMaximumSize(32000, 32000);
