@@ -12,6 +12,7 @@
 
 #include "app/MainMenuBar.h"
 #include "app/ReadCommandLine.h"
+#include "app/Version.h"
 #include "engine/modTextSplitUtils.h"
 #include "platform/core/System.h"
 #include "platform/desktop/Dialogs.h"
@@ -20,9 +21,8 @@
 #include "ui/main/winMain.h"
 
 namespace {
-// Build settings that nothing in the program shows.
+// A build setting that nothing in the program shows.
 constexpr const char* kCopyright = "Parcelor";
-constexpr const char* kBuildVersion = "1.5.0";
 
 std::unique_ptr<App> gApp;
 }  // namespace
@@ -64,13 +64,13 @@ void _NewAppInstance() {
     gApp.reset();
     auto app = std::make_unique<App>();
     VersionData version;
-    version.MajorVersion = 1;
-    version.MinorVersion = 5;
-    version.BugVersion = 0;
+    version.MajorVersion = ParcelorVersion::Major;
+    version.MinorVersion = ParcelorVersion::Minor;
+    version.BugVersion = ParcelorVersion::Bug;
     version.NonReleaseVersion = 0;
     version.StageCode = DesktopApplication::Final;
     version.Copyright = kCopyright;
-    version.Version = kBuildVersion;
+    version.Version = ParcelorVersion::Text;
     version.Description = "";
     app->_x_SetVersionData(version);
     app->SetMenuBar(&MainMenuBar::Instance());

@@ -9,6 +9,7 @@
 #include "GuiTestSupport.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "app/Version.h"
 #include "platform/desktop/DesktopMenuItem.h"
 #include "ui/main/winMain.h"
 
@@ -118,9 +119,12 @@ TEST(Startup, VersionDataAndMenuBarComeBeforeAnyWindow) {
     Startup::_EarlyStartup();
     App* app = App::Instance();
     ASSERT_NE(app, nullptr);
-    EXPECT_EQ(app->MajorVersion(), 1);
-    EXPECT_EQ(app->MinorVersion(), 5);
-    EXPECT_EQ(app->BugVersion(), 0);
+    // The build's one version number, in parts and as text.
+    EXPECT_EQ(app->MajorVersion(), ParcelorVersion::Major);
+    EXPECT_EQ(app->MinorVersion(), ParcelorVersion::Minor);
+    EXPECT_EQ(app->BugVersion(), ParcelorVersion::Bug);
+    EXPECT_EQ(app->Version(), std::to_string(app->MajorVersion()) + "." + std::to_string(app->MinorVersion()) + "." +
+                                  std::to_string(app->BugVersion()));
     EXPECT_EQ(app->NonReleaseVersion(), 0);
     EXPECT_EQ(app->StageCode(), DesktopApplication::Final);
     EXPECT_EQ(app->StageCode(), 3);
