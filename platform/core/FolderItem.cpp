@@ -33,6 +33,26 @@ int64_t FolderItem::Length() const {
     return static_cast<int64_t>(st.st_size);
 }
 
+std::string FolderItem::URLPath() const {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::error_code ec;
+    std::filesystem::path absolute = mPath.is_absolute() ? mPath : std::filesystem::absolute(mPath, ec);
+    if (ec) absolute = mPath;
+    std::string url = "file://";
+    for (unsigned char c : absolute.string()) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 0xF];
+        }
+    }
+    return url;
+}
+
 FolderItem FolderItem::Parent() const {
     return FolderItem(mPath.has_filename() ? mPath.parent_path() : mPath.parent_path().parent_path());
 }

@@ -24,6 +24,10 @@ public:
     // Size in bytes; raises when the item cannot be examined.
     int64_t Length() const;
 
+    // The item's file: URL (an absolute path, every byte but letters,
+    // digits, "-._~" and "/" percent-encoded).
+    std::string URLPath() const;
+
     FolderItem Parent() const;
     FolderItem Child(const std::string& name) const;
     // The entries directly inside this folder; raises when it cannot be read.

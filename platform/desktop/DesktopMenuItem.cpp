@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "platform/desktop/DesktopApplication.h"
+#include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/EventGuard.h"
 
 DesktopMenuItem::DesktopMenuItem() : mAction(new QAction()) {
@@ -70,6 +71,8 @@ DesktopMenuItem* DesktopMenuItem::FindItem(std::string_view name) {
         if (DesktopMenuItem* found = c->FindItem(name)) return found;
     return nullptr;
 }
+
+void DesktopMenuItem::Event_Action() { DesktopWindow::DispatchMenuItem(mName); }
 
 void DesktopQuitMenuItem::Event_Action() { DesktopApplication::Quit(); }
 

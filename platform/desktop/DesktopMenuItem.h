@@ -56,8 +56,9 @@ public:
     QMenu* Menu() const { return mMenu.get(); }
 
 protected:
-    // Chosen by the user (or by its shortcut).
-    virtual void Event_Action() {}
+    // Chosen by the user (or by its shortcut). By default the open windows'
+    // menu handlers are asked to handle the item, by its name.
+    virtual void Event_Action();
     // Takes the item as this item's last child; returns it.
     DesktopMenuItem& Adopt(std::unique_ptr<DesktopMenuItem> item);
 

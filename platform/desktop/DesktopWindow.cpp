@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -40,6 +41,7 @@ void DesktopWindow::Build() {
     CreateControls();
     ApplyTabOrder();
     mBuilt = true;
+    AddMenuHandlers(*this);
     Event_Opening();
     if (mDesignVisible) {
         PlaceOnScreen();
@@ -118,6 +120,36 @@ void DesktopWindow::SetMenuBar(DesktopMenuBar* bar) {
 
 DesktopMenuItem* DesktopWindow::MenuItem(std::string_view name) const {
     return mMenuBar ? mMenuBar->FindItem(name) : nullptr;
+}
+
+void DesktopWindow::_AddMenuHandler(std::string name, std::function<bool()> handler) {
+    mMenuHandlers[std::move(name)] = std::move(handler);
+}
+
+bool DesktopWindow::HasMenuHandler(std::string_view name) const {
+    auto it = mMenuHandlers.find(name);
+    return it != mMenuHandlers.end() && it->second;
+}
+
+bool DesktopWindow::HandleMenuItem(std::string_view name) {
+    auto it = mMenuHandlers.find(name);
+    if (it == mMenuHandlers.end() || !it->second) return false;
+    // A copy: the handler may close this window.
+    const std::function<bool()> handler = it->second;
+    return handler();
+}
+
+bool DesktopWindow::DispatchMenuItem(std::string_view name) {
+    auto open = [](QWidget* w) -> DesktopWindow* {
+        auto* window = dynamic_cast<DesktopWindow*>(w);
+        return (window != nullptr && !window->IsClosed()) ? window : nullptr;
+    };
+    if (DesktopWindow* active = open(QApplication::activeWindow()); active && active->HasMenuHandler(name))
+        return active->HandleMenuItem(name);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (DesktopWindow* window = open(w); window && window->HasMenuHandler(name))
+            return window->HandleMenuItem(name);
+    return false;
 }
 
 void DesktopWindow::AddControlImpl(DesktopUIControl* control, std::string name) {

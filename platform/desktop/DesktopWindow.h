@@ -6,10 +6,11 @@
 //
 // A window is built by Create<W>(): the window's own properties
 // (_Layout), then its controls (CreateControls), the keyboard focus order
-// from the controls' TabIndex, the Opening event, and finally it is shown
+// from the controls' TabIndex, the AddMenuHandlers event, the Opening event, and finally it is shown
 // when its design says Visible. Closing a window destroys it.
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,6 +78,18 @@ public:
     // The item of that name in the window's menu bar, or nullptr.
     DesktopMenuItem* MenuItem(std::string_view name) const;
 
+    // ---- menu handlers, registered on the window by item name ----
+    // When the item of that name is chosen, the handler of the active
+    // window runs (or, when the active window has none for it, that of
+    // another open window); it returns True when it handled the choice.
+    void _AddMenuHandler(std::string name, std::function<bool()> handler);
+    bool HasMenuHandler(std::string_view name) const;
+    // Runs this window's handler for the item; False when it has none.
+    bool HandleMenuItem(std::string_view name);
+    // Runs the handler for a chosen item as described above; False when no
+    // open window handled it.
+    static bool DispatchMenuItem(std::string_view name);
+
     // ---- controls ----
     // Puts a new control on the window under its name.
     template <class T>
@@ -120,6 +133,9 @@ public:
 protected:
     virtual void _Layout() {}
     virtual void CreateControls() {}
+    // Raised once while the window is built, after its controls exist and
+    // before Opening, for the window to register its menu handlers.
+    virtual void AddMenuHandlers(DesktopWindow& /*target*/) {}
     virtual void Event_Opening() {}
     // The window is closing (by its close button, Close() or quitting).
     virtual void Event_Closing() {}
@@ -138,6 +154,7 @@ private:
     DesktopMenuBar* mMenuBar = nullptr;
     std::vector<DesktopUIControl*> mControls;
     std::map<std::string, DesktopUIControl*, std::less<>> mByName;
+    std::map<std::string, std::function<bool()>, std::less<>> mMenuHandlers;
     int mDesignWidth = 640;
     int mDesignHeight = 480;
     int mMinimumWidth = 0;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QUrl>
@@ -47,6 +49,56 @@ bool ShowURL(std::string_view url) {
     if (TakeAnswer(Kind::ShowURL, url)) return true;
     return QDesktopServices::openUrl(
         QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode));
+}
+
+// ---- file and folder pickers ----
+
+namespace {
+
+// A queued answer stands for the picked path; "" for a cancel.
+std::optional<std::optional<FolderItem>> TakePicked(Kind kind, std::string_view text) {
+    std::optional<std::string> answer = TakeAnswer(kind, text);
+    if (!answer) return std::nullopt;
+    if (answer->empty()) return std::optional<FolderItem>();
+    return std::optional<FolderItem>(FolderItem(*answer));
+}
+
+// Shows the dialog; the picked path goes back to the file system's own
+// bytes, so a name that is not UTF-8 still names the same file.
+std::optional<FolderItem> Pick(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
+    return FolderItem(QFile::encodeName(files.front()).toStdString());
+}
+
+}  // namespace
+
+std::optional<FolderItem> OpenFileDialog() {
+    if (auto picked = TakePicked(Kind::OpenFile, "")) return *picked;
+    QFileDialog dialog(DialogParent());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return Pick(dialog);
+}
+
+std::optional<FolderItem> SaveFileDialog(std::string_view suggestedFileName) {
+    if (auto picked = TakePicked(Kind::SaveFile, suggestedFileName)) return *picked;
+    QFileDialog dialog(DialogParent());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.selectFile(QString::fromUtf8(suggestedFileName.data(), static_cast<qsizetype>(suggestedFileName.size())));
+    return Pick(dialog);
+}
+
+std::optional<FolderItem> SelectFolderDialog() {
+    if (auto picked = TakePicked(Kind::SelectFolder, "")) return *picked;
+    QFileDialog dialog(DialogParent());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    return Pick(dialog);
 }
 
 void SetNextAnswer(std::string answer) { gAnswers.push_back(std::move(answer)); }

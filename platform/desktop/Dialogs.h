@@ -6,13 +6,23 @@
 // and the next dialog of any kind is then not shown but recorded (kind and
 // text) and answered with it. A test that expects no dialog queues an
 // answer anyway and checks that it is still pending afterwards.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/FolderItem.h"
+
 namespace Dialogs {
 
-enum class Kind { Message, ShowURL };
+enum class Kind {
+    Message,
+    ShowURL,
+    // File and folder pickers.
+    OpenFile,
+    SaveFile,
+    SelectFolder,
+};
 
 // A modal message with an OK button; the text is shown as plain text.
 // Returns when the user closes it.
@@ -22,10 +32,23 @@ void MessageBox(std::string_view text);
 // file: URL); False when the desktop could not open it.
 bool ShowURL(std::string_view url);
 
+// ---- file and folder pickers ----
+// Each is a fresh modal dialog of the desktop, starting nowhere in
+// particular, with no filter; it returns the picked item, or nothing when the
+// user cancels. A test answers with the path to pick, or "" for a cancel.
+
+// Picks an existing file.
+std::optional<FolderItem> OpenFileDialog();
+// Picks a file to write, proposing `suggestedFileName`. It asks nothing about
+// an existing file: whoever writes it asks, if anything is to be asked.
+std::optional<FolderItem> SaveFileDialog(std::string_view suggestedFileName);
+// Picks an existing folder.
+std::optional<FolderItem> SelectFolderDialog();
+
 // ---- test hook ----
 struct Shown {
     Kind kind;
-    std::string text;    // the message, or the URL
+    std::string text;    // the message, the URL, or the suggested file name
     std::string answer;  // the queued answer it was given
 };
 // The next dialog is not shown; it is recorded and answered with `answer`

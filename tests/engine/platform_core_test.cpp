@@ -196,6 +196,23 @@ TEST(FolderItem, QueriesAndChildren) {
     EXPECT_FALSE(a.IsSameFileAs(dir.Child("sub")));
 }
 
+TEST(FolderItem, UrlPathEncodesEverythingButPlainPathCharacters) {
+    const struct {
+        const char* path;
+        const char* url;
+    } cases[] = {
+        {"/opt/parcelor/User.html", "file:///opt/parcelor/User.html"},
+        {"/home/a b/Gu\xC3\xAF" "de-1_2~.html", "file:///home/a%20b/Gu%C3%AFde-1_2~.html"},
+        {"/x/#?%&+;=\"'<>.html", "file:///x/%23%3F%25%26%2B%3B%3D%22%27%3C%3E.html"},
+        {"/bad/\xFF.html", "file:///bad/%FF.html"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FolderItem(c.path).URLPath(), c.url) << c.path;
+    // A relative path becomes absolute first.
+    const std::string relative = FolderItem("User.html").URLPath();
+    EXPECT_EQ(relative.rfind("file:///", 0), 0u);
+    EXPECT_EQ(relative.substr(relative.size() - 10), "/User.html");
+}
+
 TEST(Text, LowerKeepsEveryCharactersLength) {
     struct Case { std::string in, out; };
     const Case cases[] = {

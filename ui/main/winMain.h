@@ -4,7 +4,15 @@
 // creation of its controls; its behaviour (popup rows, start values, the
 // option group of the chosen method, dialogs, validation, jobs) is the
 // controller's.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/clsSplitJobState.h"
+#include "engine/thdWorker.h"
 #include "platform/desktop/DesktopControls.h"
+#include "platform/desktop/DesktopMenuItem.h"
 #include "platform/desktop/DesktopWindow.h"
 
 class winMain : public DesktopWindow {
@@ -21,15 +29,69 @@ public:
     // ---- handlers ----
     void popSplitMethod_SelectionChanged(DesktopPopupMenu& sender);
 
+    // ---- menu items of the window's menu bar, by name ----
+    DesktopMenuItem& HelpMenu();
+    DesktopMenuItem& HelpLicenseAgreement();
+    DesktopMenuItem& HelpAbout();
+    DesktopMenuItem& UntitledSeparator();
+    DesktopMenuItem& HelpDocumentation();
+    DesktopMenuItem& EditMenu();
+    DesktopMenuItem& EditSelectAll();
+    DesktopMenuItem& EditSeparator2();
+    DesktopMenuItem& EditClear();
+    DesktopMenuItem& EditPaste();
+    DesktopMenuItem& EditCopy();
+    DesktopMenuItem& EditCut();
+    DesktopMenuItem& EditSeparator1();
+    DesktopMenuItem& EditUndo();
+    DesktopMenuItem& FileMenu();
+    DesktopQuitMenuItem& FileQuit();
+
+    // ---- menu actions (True: the choice was handled) ----
+    bool _HelpAbout_Action();
+    bool _HelpDocumentation_Action();
+    bool _HelpLicenseAgreement_Action();
+
+    // The documentation page: "User.html" in the executable's folder.
+    static constexpr const char* kDocumentationFile = "User.html";
+
 protected:
     void _Layout() override;
     void CreateControls() override;
     void _CreateControls0();
     void _CreateControls1();
+    void AddMenuHandlers(DesktopWindow& target) override;
     void Event_Opening() override;
     void Event_Closing() override;
 
 private:
+    // ---- opening and start values ----
+    void InitializeControls();
+    // Replaces the popup's rows with `items` and, when there is any, selects `index`.
+    void ConfigurePopup(DesktopPopupMenu& popup, const std::vector<std::string>& items, int64_t index);
+
+    // ---- option groups, mode and run state ----
+    void UpdateSplitGroupVisibility();
+    void UpdateChapterRegexVisibility();
+    void UpdateCombineModeState();
+    void UpdateRunState(bool running);
+    void SetSplitControlsEnabled(bool enabled);
+    void SetCombineControlsEnabled(bool enabled);
+
+    // ---- state the controller carries from one event to the next ----
+    // The size field's text kept for the character-count method.
+    std::string mCharacterCountText;
+    // True while the overwrite question is on screen.
+    bool mDecisionPromptActive = false;
+    // The record of the job in progress, or of the last one; null before the first.
+    std::shared_ptr<clsSplitJobState> mJobState;
+    // The split-method row the size field was last set up for.
+    int64_t mLastSplitMethod = 0;
+    // The size field's text kept for every method but the character count.
+    std::string mSizeValueKBText;
+    // The worker of the job in progress; null when none runs.
+    std::unique_ptr<thdWorker> mWorker;
+
     // Cancels a running job and waits for its worker, so that quitting
     // never leaves a chunk file half-written or the temporary copy behind.
     void StopRunningJob();
