@@ -1,13 +1,15 @@
 #pragma once
 // A seam through which tests make one file operation fail as the system
-// would (for example a full disk), without relying on permission bits.
+// would (for example a full disk), without relying on permission bits, or
+// a thread fail to start (as when the system has no room for another).
 // Off by default: each guarded operation then costs one relaxed load.
 #include <functional>
 #include <string>
 
 namespace FaultInjection {
 
-enum class Op { Open, Read, Write, Close, Remove, Create };
+// StartThread is the start of a thread (its "path" is empty: arm it with "").
+enum class Op { Open, Read, Write, Close, Remove, Create, StartThread };
 
 // The next operations `op` on a path containing `pathPart` fail with `err`
 // (an errno value); `count` < 0 means every such operation until Clear().

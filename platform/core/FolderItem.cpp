@@ -9,6 +9,13 @@
 #include "platform/core/FaultInjection.h"
 #include "platform/core/RuntimeException.h"
 
+FolderItem FolderItem::FromNativePath(std::string_view path) {
+    if (path.empty()) throw RuntimeException("An empty text names no file.");
+    if (path.find('\0') != std::string_view::npos)
+        throw RuntimeException("A path cannot hold a NUL character.");
+    return FolderItem(std::filesystem::path(std::string(path)));
+}
+
 std::string FolderItem::Name() const {
     auto name = mPath.filename();
     if (name.empty()) name = mPath.parent_path().filename();
@@ -25,6 +32,12 @@ bool FolderItem::IsFolder() const {
     if (mPath.empty()) return false;
     struct stat st;
     return ::stat(mPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FolderItem::IsRegularFile() const {
+    if (mPath.empty()) return false;
+    struct stat st;
+    return ::stat(mPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int64_t FolderItem::Length() const {

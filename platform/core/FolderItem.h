@@ -4,12 +4,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FolderItem {
 public:
     FolderItem() = default;
     explicit FolderItem(std::filesystem::path path) : mPath(std::move(path)) {}
+    // The item for a native path exactly as given. Raises RuntimeException
+    // for a text that cannot name a file: an empty one, or one holding a
+    // NUL character (the system would read only the part before it).
+    static FolderItem FromNativePath(std::string_view path);
 
     const std::filesystem::path& Path() const { return mPath; }
     std::string NativePath() const { return mPath.string(); }
@@ -21,6 +26,9 @@ public:
     bool Exists() const;
     // True when this is a folder (links to folders are followed).
     bool IsFolder() const;
+    // True when this is a regular file (links followed): not a folder, FIFO,
+    // device or socket.
+    bool IsRegularFile() const;
     // Size in bytes; raises when the item cannot be examined.
     int64_t Length() const;
 

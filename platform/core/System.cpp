@@ -1,10 +1,13 @@
 #include "platform/core/System.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+
+#include "platform/core/RuntimeException.h"
 
 namespace System {
 namespace {
@@ -44,5 +47,17 @@ namespace SpecialFolder {
 FolderItem Temporary() {
     const char* dir = std::getenv("TMPDIR");
     return FolderItem((dir && *dir) ? dir : "/tmp");
+}
+
+FolderItem UserHome() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return FolderItem(home);
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return FolderItem(found->pw_dir);
+    throw RuntimeException("The home folder is not known.");
 }
 }  // namespace SpecialFolder

@@ -22,6 +22,9 @@ const std::vector<std::string>& CommandLine();
 namespace SpecialFolder {
 // The temporary folder: $TMPDIR when set, else /tmp.
 FolderItem Temporary();
+// The user's home folder: $HOME when it is an absolute path, else the home
+// of the user's account. Raises RuntimeException when neither is known.
+FolderItem UserHome();
 }  // namespace SpecialFolder
 
 // The native line ending.

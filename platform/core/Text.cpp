@@ -1,6 +1,10 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "platform/core/RuntimeException.h"
 
 namespace Text {
 namespace {
@@ -25,6 +29,23 @@ std::string_view Trim(std::string_view s) {
 
 bool IsBlank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), IsTrimSpace);
+}
+
+int64_t ToInteger(std::string_view s) {
+    std::string_view digits = s;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    const bool allDigits =
+        !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!allDigits) throw RuntimeException("\"" + std::string(s) + "\" is not a whole number.");
+    // Parsed with its sign so that the most negative value fits.
+    std::string text = negative ? "-" : "";
+    text.append(digits);
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw RuntimeException("\"" + std::string(s) + "\" is too large a number.");
+    return value;
 }
 
 namespace {

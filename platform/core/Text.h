@@ -13,6 +13,12 @@ std::string_view Trim(std::string_view s);
 std::string_view TrimLeft(std::string_view s);
 bool IsBlank(std::string_view s);
 
+// The whole number written in `s`: an optional sign and ASCII digits, and
+// nothing else (no blanks, separators, decimal point, exponent or base
+// prefix), within 64 bits. Raises RuntimeException for any other text; the
+// caller trims first when blanks around the number are to be allowed.
+int64_t ToInteger(std::string_view s);
+
 // Number of bytes of the UTF-8 sequence that starts with `lead`
 // (1 for ASCII and for stray continuation bytes).
 inline int Utf8SequenceLength(unsigned char lead) {

@@ -1,11 +1,23 @@
 #include "platform/core/Thread.h"
 
 #include <chrono>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "platform/core/FaultInjection.h"
+#include "platform/core/RuntimeException.h"
 
 Thread::~Thread() { Join(); }
 
 void Thread::Run() {
-    mThread = std::thread([this] { Event_Run(); });
+    try {
+        if (int err = FaultInjection::Check(FaultInjection::Op::StartThread, ""))
+            throw std::system_error(err, std::generic_category());
+        mThread = std::thread([this] { Event_Run(); });
+    } catch (const std::system_error& e) {
+        throw RuntimeException("Cannot start a thread: " + std::string(std::strerror(e.code().value())) + ".");
+    }
 }
 
 void Thread::Join() {

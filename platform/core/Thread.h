@@ -12,7 +12,8 @@ public:
     // still be using it); this one joins as a last resort.
     virtual ~Thread();
 
-    // Starts the thread; Event_Run then runs on it.
+    // Starts the thread; Event_Run then runs on it. Raises RuntimeException
+    // when the system cannot start another thread.
     void Run();
     // Waits for the thread to end; returns at once when it was never started.
     void Join();

@@ -5,25 +5,44 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 #include <deque>
 #include <optional>
 
+#include "platform/core/RuntimeException.h"
+
 namespace Dialogs {
 namespace {
 
-std::deque<std::string> gAnswers;
+struct Queued {
+    std::string answer;
+    bool fail = false;  // raise instead of answering; `answer` is the message
+};
+std::deque<Queued> gAnswers;
 std::vector<Shown> gShown;
 
-// Takes the queued answer for a dialog about to be shown, recording it.
+// Takes the queued answer for a dialog about to be shown, recording it
+// (or raising the queued failure).
 std::optional<std::string> TakeAnswer(Kind kind, std::string_view text) {
     if (gAnswers.empty()) return std::nullopt;
-    std::string answer = std::move(gAnswers.front());
+    Queued next = std::move(gAnswers.front());
     gAnswers.pop_front();
-    gShown.push_back(Shown{kind, std::string(text), answer});
-    return answer;
+    if (next.fail) throw RuntimeException(next.answer);
+    gShown.push_back(Shown{kind, std::string(text), next.answer});
+    return next.answer;
+}
+
+QString Utf8ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A message box for a question: plain text, the program's name as title.
+void PrepareQuestion(QMessageBox& box, std::string_view text) {
+    box.setWindowTitle(QGuiApplication::applicationDisplayName());
+    box.setIcon(QMessageBox::Question);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(Utf8ToQ(text));
 }
 
 QWidget* DialogParent() {
@@ -101,7 +120,43 @@ std::optional<FolderItem> SelectFolderDialog() {
     return Pick(dialog);
 }
 
-void SetNextAnswer(std::string answer) { gAnswers.push_back(std::move(answer)); }
+// ---- questions that can destroy a file ----
+
+OverwriteChoice AskOverwriteSkipCancel(std::string_view text) {
+    if (auto answer = TakeAnswer(Kind::OverwritePrompt, text)) {
+        if (*answer == "Overwrite") return OverwriteChoice::Overwrite;
+        if (*answer == "Skip") return OverwriteChoice::Skip;
+        return OverwriteChoice::Cancel;
+    }
+    QMessageBox box(DialogParent());
+    PrepareQuestion(box, text);
+    QPushButton* overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* skip = box.addButton(QStringLiteral("Skip"), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(skip);
+    box.setEscapeButton(cancel);
+    box.exec();
+    const QAbstractButton* pressed = box.clickedButton();
+    if (pressed == overwrite) return OverwriteChoice::Overwrite;
+    if (pressed == skip) return OverwriteChoice::Skip;
+    return OverwriteChoice::Cancel;
+}
+
+bool AskToProceed(std::string_view text, std::string_view proceedCaption, std::string_view cautiousCaption) {
+    if (auto answer = TakeAnswer(Kind::Question, text)) return *answer == proceedCaption;
+    QMessageBox box(DialogParent());
+    PrepareQuestion(box, text);
+    QPushButton* proceed = box.addButton(Utf8ToQ(proceedCaption), QMessageBox::AcceptRole);
+    QPushButton* cautious = box.addButton(Utf8ToQ(cautiousCaption), QMessageBox::RejectRole);
+    box.setDefaultButton(cautious);
+    box.setEscapeButton(cautious);
+    box.exec();
+    return box.clickedButton() == proceed;
+}
+
+void SetNextAnswer(std::string answer) { gAnswers.push_back(Queued{std::move(answer), false}); }
+
+void SetNextFailure(std::string message) { gAnswers.push_back(Queued{std::move(message), true}); }
 
 size_t PendingAnswers() { return gAnswers.size(); }
 

@@ -22,6 +22,9 @@ enum class Kind {
     OpenFile,
     SaveFile,
     SelectFolder,
+    // Questions that can destroy a file.
+    OverwritePrompt,
+    Question,
 };
 
 // A modal message with an OK button; the text is shown as plain text.
@@ -45,6 +48,21 @@ std::optional<FolderItem> SaveFileDialog(std::string_view suggestedFileName);
 // Picks an existing folder.
 std::optional<FolderItem> SelectFolderDialog();
 
+// ---- questions that can destroy a file ----
+// Neither question ever defaults to the destructive answer.
+
+// An existing file's question: a modal message (plain text) with the buttons
+// "Overwrite", "Skip" and "Cancel". Skip is the default button; Escape, and
+// every other way of closing the dialog, mean Cancel.
+enum class OverwriteChoice { Overwrite, Skip, Cancel };
+OverwriteChoice AskOverwriteSkipCancel(std::string_view text);
+
+// A modal question (plain text) with a go-ahead button and a cautious one,
+// for example "Overwrite" and "Cancel". The cautious button is the default;
+// Escape, and every other way of closing the dialog, mean it too. True
+// only when the go-ahead button was pressed.
+bool AskToProceed(std::string_view text, std::string_view proceedCaption, std::string_view cautiousCaption);
+
 // ---- test hook ----
 struct Shown {
     Kind kind;
@@ -54,6 +72,9 @@ struct Shown {
 // The next dialog is not shown; it is recorded and answered with `answer`
 // (a button's caption, a chosen path, or "" for none). Answers queue up.
 void SetNextAnswer(std::string answer);
+// The next dialog fails as it is built: it raises RuntimeException with
+// `message` instead of being shown or recorded. Queues like an answer.
+void SetNextFailure(std::string message);
 // Number of queued answers not yet used.
 size_t PendingAnswers();
 // The dialogs answered through the hook since the last call, oldest first.
