@@ -37,6 +37,12 @@ std::string clsSplitJobState::TakeLog() {
 
 void clsSplitJobState::Start() {
     std::lock_guard<std::mutex> lock(mMutex);
+    CancelRequested = false;
+    DecisionChoice = DecisionNone;
+    NeedsDecision = false;
+    mDecisionTargetPath.clear();
+    ErrorsCount = 0;
+    OutputFilesWritten = 0;
     TotalUnits = 1000;
     DoneUnits = 0;
     mCurrentMessage = "Working...";
@@ -63,6 +69,13 @@ bool clsSplitJobState::RequestCancel(std::string_view line) {
     CancelRequested = true;
     mLogBuffer.append(line);
     mLogBuffer.append(EndOfLine);
+    return true;
+}
+
+bool clsSplitJobState::RequestStop() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!IsRunning) return false;
+    CancelRequested = true;
     return true;
 }
 

@@ -44,7 +44,9 @@ public:
     std::string TakeLog();
 
     // The window: the start values of a job (running, 1000 units, none
-    // done, "Working...").
+    // done, "Working..."). Every other counter and flag is reset too, so a
+    // record used again carries nothing of an earlier job (above all no
+    // stale cancel); the pending log is left for the window to take.
     void Start();
 
     // The worker: opens an overwrite question about `path` (path, cleared
@@ -57,6 +59,10 @@ public:
     // The window: requests a stop while the job runs and logs `line`.
     // Returns False (and does nothing) when no job runs.
     bool RequestCancel(std::string_view line);
+
+    // The same without a log line: asks a running job to stop (used when
+    // its worker is let go before the job ended).
+    bool RequestStop();
 
     // The worker: ends the job with its final status ("Cancelled" when a stop
     // was requested, else "Completed with errors" when errors were counted,

@@ -6,7 +6,13 @@
 #include "engine/modTextSplitUtils.h"
 #include "platform/core/TextStreams.h"
 
-thdWorker::~thdWorker() { Join(); }
+thdWorker::~thdWorker() {
+    // A worker let go while its job still runs (it may be waiting for an
+    // overwrite answer that will never come) is asked to stop, then waited
+    // for; joining without asking could wait for ever.
+    if (IsJoinable() && JobState) JobState->RequestStop();
+    Join();
+}
 
 bool thdWorker::ShouldStop() const { return JobState->CancelRequested.load(); }
 

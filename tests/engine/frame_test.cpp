@@ -4,7 +4,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <stdexcept>
 
 #include "WorkerHarness.h"
@@ -139,6 +143,39 @@ TEST_F(Frame, FinalStatusesAndLogLines) {
         // Whatever happened, the job's temporary copy is gone.
         EXPECT_TRUE(fs::is_empty(temporaryFolder.Path()));
     }
+}
+
+// The window lets go of a worker that waits for an overwrite answer (it is
+// closed, say): the worker is asked to stop and ends, writing nothing and
+// leaving the existing file as it was.
+TEST_F(Frame, AWorkerLetGoWhileWaitingForAnAnswerStopsAndEnds) {
+    auto state = std::make_shared<clsSplitJobState>();
+    auto w = std::make_unique<thdWorker>();
+    w->JobState = state;
+    SplitTwoChapters(*w, "Chapter 1\na\nChapter 2\nb\n");
+    tmp.Write("out/Book - 001.txt", "keep me");
+    state->Start();
+    w->Run();
+    for (int i = 0; i < 10000 && !state->NeedsDecision; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(state->NeedsDecision);
+
+    std::atomic<bool> destroyed{false};
+    std::thread letGo([&] {
+        w.reset();
+        destroyed = true;
+    });
+    for (int i = 0; i < 10000 && !destroyed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!destroyed) {
+        ADD_FAILURE() << "the worker's destructor did not end";
+        state->CancelRequested = true;  // let the test end
+    }
+    letGo.join();
+    EXPECT_FALSE(state->IsRunning);
+    EXPECT_EQ(state->CurrentMessage(), "Cancelled");
+    EXPECT_EQ(state->OutputFilesWritten, 0);
+    EXPECT_EQ(tmp.Read("out/Book - 001.txt"), "keep me");
+    EXPECT_EQ(tmp.Names().size(), 2u);
+    EXPECT_EQ(fs::directory_iterator(tmp.Path() / "out")->path().filename(), "Book - 001.txt");
 }
 
 TEST_F(Frame, WithoutAJobRecordNothingHappens) {

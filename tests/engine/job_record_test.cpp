@@ -42,6 +42,36 @@ TEST(JobRecord, StartAndFinishFramesAJob) {
     EXPECT_EQ(r.CurrentMessage(), "Completed");
 }
 
+// A record used for a second job starts as clean as a new one: no stale
+// cancel, answer, question, error or file count from the first.
+TEST(JobRecord, StartClearsWhatAnEarlierJobLeft) {
+    clsSplitJobState r;
+    r.Start();
+    r.AskDecision("/out/Book - 001.txt");
+    r.AnswerDecision(DecisionSkip);
+    r.AskDecision("/out/Book - 002.txt");
+    r.CancelRequested = true;
+    r.ErrorsCount = 3;
+    r.OutputFilesWritten = 7;
+    r.TotalUnits = 12;
+    r.DoneUnits = 12;
+    r.Finish();
+
+    r.Start();
+    EXPECT_TRUE(r.IsRunning);
+    EXPECT_FALSE(r.CancelRequested);
+    EXPECT_FALSE(r.NeedsDecision);
+    EXPECT_EQ(r.DecisionChoice, DecisionNone);
+    EXPECT_EQ(r.DecisionTargetPath(), "");
+    EXPECT_EQ(r.ErrorsCount, 0);
+    EXPECT_EQ(r.OutputFilesWritten, 0);
+    EXPECT_EQ(r.TotalUnits, 1000);
+    EXPECT_EQ(r.DoneUnits, 0);
+    EXPECT_EQ(r.CurrentMessage(), "Working...");
+    r.Finish();
+    EXPECT_EQ(r.CurrentMessage(), "Completed");
+}
+
 TEST(JobRecord, FinalStatusPriority) {
     struct Case { bool cancel; int64_t errors; const char* status; };
     const Case cases[] = {
