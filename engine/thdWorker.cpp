@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/modTextSplitUtils.h"
+#include "platform/core/RuntimeException.h"
 #include "platform/core/TextStreams.h"
 
 thdWorker::~thdWorker() {
@@ -77,6 +78,15 @@ void thdWorker::Event_Run() {
 }
 
 void thdWorker::RunSplitJob() {
+    // Only a regular file is split: a FIFO could block the job before it
+    // starts, a device could feed it for ever. A missing input is left to
+    // the preparation, which reports it.
+    if (InputFile) {
+        const std::string kind = InputFile->KindName();
+        if (!kind.empty() && !InputFile->IsRegularFile())
+            throw RuntimeException("\"" + InputFile->NativePath() + "\" is " + kind +
+                                   ", not a regular file; only a regular file can be split.");
+    }
     if (!PrepareSplitInputFile()) return;
     switch (SplitMethod) {
         case SplitBySize: RunSplitBySize(); break;

@@ -40,6 +40,24 @@ bool FolderItem::IsRegularFile() const {
     return ::stat(mPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+const char* KindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return "a regular file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+}  // namespace
+
+std::string FolderItem::KindName() const {
+    struct stat st;
+    if (mPath.empty() || ::stat(mPath.c_str(), &st) != 0) return "";
+    return KindOfMode(st.st_mode);
+}
+
 int64_t FolderItem::Length() const {
     struct stat st;
     if (::stat(mPath.c_str(), &st) != 0) ThrowSystemError("Cannot examine", NativePath(), errno);

@@ -29,6 +29,10 @@ public:
     // True when this is a regular file (links followed): not a folder, FIFO,
     // device or socket.
     bool IsRegularFile() const;
+    // What the item is, links followed: "a regular file", "a folder", "a
+    // FIFO", "a character device", "a block device", "a socket" or "a
+    // special file"; empty when it cannot be examined (missing, say).
+    std::string KindName() const;
     // Size in bytes; raises when the item cannot be examined.
     int64_t Length() const;
 

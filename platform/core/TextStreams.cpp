@@ -20,8 +20,23 @@ constexpr size_t kWriteBuffer = 1 << 20;
 int OpenForReading(const FolderItem& file) {
     const std::string path = file.NativePath();
     if (int err = FaultInjection::Check(FaultInjection::Op::Open, path)) ThrowSystemError("Cannot open", path, err);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: opening a FIFO that has no writer would wait for
+    // one. Only a regular file is read; anything else could block a read
+    // or never end, so it is refused before a byte is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) ThrowSystemError("Cannot open", path, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ThrowSystemError("Cannot open", path, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw RuntimeException("Cannot open \"" + path + "\": it is " + FolderItem(path).KindName() +
+                               ", not a regular file.");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd;
 }

@@ -2,6 +2,9 @@
 // the final steps (temporary copy removed, final status, running flag).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <iostream>
 
 #include <filesystem>
 #include <atomic>
@@ -141,6 +144,51 @@ TEST_F(Frame, FinalStatusesAndLogLines) {
         EXPECT_EQ(r.ErrorsCount, c.errors);
         EXPECT_FALSE(job->IsRunning);
         // Whatever happened, the job's temporary copy is gone.
+        EXPECT_TRUE(fs::is_empty(temporaryFolder.Path()));
+    }
+}
+
+// Only a regular file is split. A FIFO without a writer, a device that
+// never ends and a folder are refused at once, before anything is opened
+// or written; a link to a regular file is followed.
+TEST_F(Frame, OnlyARegularFileIsSplit) {
+    ASSERT_EQ(::mkfifo((tmp.Path() / "pipe.txt").c_str(), 0600), 0);
+    fs::create_directory(tmp.Path() / "folder.txt");
+    tmp.Write("real.txt", "Chapter 1\na\n");
+    fs::create_symlink(tmp.Path() / "real.txt", tmp.Path() / "link.txt");
+    struct Case { const char* what; fs::path input; const char* kind; };
+    const Case cases[] = {
+        {"FIFO without a writer", tmp.Path() / "pipe.txt", "a FIFO"},
+        {"endless character device", "/dev/zero", "a character device"},
+        {"empty character device", "/dev/null", "a character device"},
+        {"folder", tmp.Path() / "folder.txt", "a folder"},
+        {"link to a regular file", tmp.Path() / "link.txt", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!fs::exists(c.input)) {
+            std::cout << "skipped, the machine has no " << c.input << "\n";
+            continue;
+        }
+        fs::remove_all(tmp.Path() / "out");
+        fs::create_directory(tmp.Path() / "out");
+        thdWorker w;
+        w.JobState = std::make_shared<ScriptedJobState>();
+        SplitTwoChapters(w, "unused");
+        w.InputFile = FolderItem(c.input);
+        const JobOutcome r = RunJob(w);
+        if (c.kind) {
+            EXPECT_EQ(r.Lines(), (std::vector<std::string>{
+                                     "Split job started",
+                                     "Worker error: \"" + c.input.string() + "\" is " + c.kind +
+                                         ", not a regular file; only a regular file can be split."}));
+            EXPECT_EQ(r.CurrentMessage, "Completed with errors");
+            EXPECT_EQ(r.ErrorsCount, 1);
+            EXPECT_TRUE(fs::is_empty(tmp.Path() / "out"));
+        } else {
+            EXPECT_EQ(r.CurrentMessage, "Completed");
+            EXPECT_EQ(r.OutputFilesWritten, 1);
+        }
         EXPECT_TRUE(fs::is_empty(temporaryFolder.Path()));
     }
 }

@@ -1,5 +1,6 @@
 // The platform layer under the engine: streams, encodings, folder items.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -102,6 +103,28 @@ TEST(TextInputStream, AReadErrorRaisesInsteadOfEndingTheFile) {
     auto folder = TextInputStream::Open(dir.Child("sub"));
     EXPECT_THROW(folder->ReadLine(), RuntimeException);
     EXPECT_THROW(TextInputStream::Open(dir.Child("missing")), RuntimeException);
+}
+
+// The input streams read regular files only; a FIFO with no writer is
+// refused at once instead of blocking the open.
+TEST(InputStreams, OpenRefusesWhatIsNotARegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.Path() / "folder");
+    for (const std::filesystem::path& path : {dir.Path() / "pipe", dir.Path() / "folder", std::filesystem::path("/dev/null")}) {
+        if (!std::filesystem::exists(path)) continue;
+        SCOPED_TRACE(path.string());
+        const FolderItem item(path);
+        EXPECT_THROW(BinaryInputStream::Open(item), RuntimeException);
+        try {
+            TextInputStream::Open(item);
+            ADD_FAILURE() << "opened";
+        } catch (const RuntimeException& e) {
+            EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(FolderItem(dir.Path() / "pipe").KindName(), "a FIFO");
+    EXPECT_EQ(FolderItem(dir.Path() / "missing").KindName(), "");
 }
 
 TEST(TextOutputStream, CreateReplacesTheEntryNotALinksTarget) {
