@@ -98,10 +98,9 @@ TEST(TextInputStream, AReadErrorRaisesInsteadOfEndingTheFile) {
     FaultInjection::Arm(FaultInjection::Op::Read, "f.txt", EIO);
     EXPECT_THROW(in->EndOfFile(), RuntimeException);
     FaultInjection::Clear();
-    // A folder opened as a file fails on its first read.
+    // A folder opened as a file fails at once, before any read.
     std::filesystem::create_directory(dir.Path() / "sub");
-    auto folder = TextInputStream::Open(dir.Child("sub"));
-    EXPECT_THROW(folder->ReadLine(), RuntimeException);
+    EXPECT_THROW(TextInputStream::Open(dir.Child("sub")), RuntimeException);
     EXPECT_THROW(TextInputStream::Open(dir.Child("missing")), RuntimeException);
 }
 
