@@ -3,6 +3,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "GuiTestSupport.h"
@@ -78,6 +82,34 @@ TEST_F(ControllerMenus, DocumentationOpensTheGuideBesideTheExecutableWhetherOrNo
     EXPECT_EQ(shown[0].text, "file://" + exe.Parent().NativePath() + "/User.html");
     EXPECT_EQ(Dialogs::PendingAnswers(), 1u);
     EXPECT_TRUE(w->_HelpDocumentation_Action());
+}
+
+// The guide shipped beside the program: plain HTML that stands alone.
+TEST(UserGuide, StandsAloneAndEveryLinkLeadsSomewhere) {
+    std::ifstream in(std::string(PARCELOR_BINARY_DIR) + "/User.html", std::ios::binary);
+    ASSERT_TRUE(in) << "User.html is copied beside the executable";
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string html = buffer.str();
+    EXPECT_NE(html.find("<title>"), std::string::npos);
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    // Nothing is fetched from anywhere: no scripts, pictures, style sheets or fonts.
+    for (const char* outside : {"<script", "src=", "<link", "@import", "url(", "http:", "https:", "<img", "<iframe"})
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    std::set<std::string> ids;
+    const std::regex id(R"re(\bid="([^"]+)")re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), id); it != std::sregex_iterator(); ++it)
+        ids.insert((*it)[1]);
+    const std::regex href(R"re(href="([^"]*)")re");
+    int links = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), href); it != std::sregex_iterator(); ++it) {
+        ++links;
+        const std::string target = (*it)[1];
+        ASSERT_FALSE(target.empty());
+        EXPECT_EQ(target[0], '#') << target << " points outside the page";
+        EXPECT_TRUE(ids.count(target.substr(1))) << target << " has no section";
+    }
+    EXPECT_GT(links, 0);
 }
 
 }  // namespace

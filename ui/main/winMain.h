@@ -65,6 +65,8 @@ protected:
     void Event_Closing() override;
 
 private:
+    friend class winMainTestAccess;
+
     // ---- opening and start values ----
     void InitializeControls();
     // Replaces the popup's rows with `items` and, when there is any, selects `index`.

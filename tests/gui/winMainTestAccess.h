@@ -1,0 +1,29 @@
+#pragma once
+// What the window tests reach inside the main window: its controller's
+// private methods and state.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/main/winMain.h"
+
+class winMainTestAccess {
+public:
+    static void UpdateRunState(winMain& w, bool running) { w.UpdateRunState(running); }
+    static void UpdateCombineModeState(winMain& w) { w.UpdateCombineModeState(); }
+    static void UpdateSplitGroupVisibility(winMain& w) { w.UpdateSplitGroupVisibility(); }
+    static void UpdateChapterRegexVisibility(winMain& w) { w.UpdateChapterRegexVisibility(); }
+    static void SetSplitControlsEnabled(winMain& w, bool enabled) { w.SetSplitControlsEnabled(enabled); }
+    static void SetCombineControlsEnabled(winMain& w, bool enabled) { w.SetCombineControlsEnabled(enabled); }
+    static void ConfigurePopup(winMain& w, DesktopPopupMenu& popup, const std::vector<std::string>& items,
+                               int64_t index) {
+        w.ConfigurePopup(popup, items, index);
+    }
+
+    static std::shared_ptr<clsSplitJobState>& JobState(winMain& w) { return w.mJobState; }
+    static std::unique_ptr<thdWorker>& Worker(winMain& w) { return w.mWorker; }
+    static bool& DecisionPromptActive(winMain& w) { return w.mDecisionPromptActive; }
+    static std::string& SizeValueKBText(winMain& w) { return w.mSizeValueKBText; }
+    static std::string& CharacterCountText(winMain& w) { return w.mCharacterCountText; }
+    static int64_t& LastSplitMethod(winMain& w) { return w.mLastSplitMethod; }
+};
