@@ -75,6 +75,17 @@ bool thdWorker::EnsureOutputFile(const FolderItem& file, bool& skip) {
     skip = false;
     if (!file.Exists()) return true;
 
+    // A chunk named like the file being split (its own entry, or the same
+    // file through a link) would destroy the input if it were replaced: it
+    // is never removed or written, and no question is asked about it.
+    const bool isInput = (InputFile && file.IsSameFileAs(*InputFile)) ||
+                         (mPreparedInputFile && file.IsSameFileAs(*mPreparedInputFile));
+    if (isInput) {
+        ++JobState->ErrorsCount;
+        Log("Unable to write chunk file: \"" + file.NativePath() + "\" is the file being split.");
+        return false;
+    }
+
     JobState->AskDecision(file.NativePath());
     while (JobState->DecisionChoice.load() == DecisionNone && !ShouldStop()) Thread::SleepCurrent(50);
     JobState->NeedsDecision = false;

@@ -199,3 +199,61 @@ TEST_F(ChunkWriter, ABaseNameThatLeavesTheFolderIsRefused) {
     EXPECT_TRUE(dir.Names().empty());
     EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape - 001.txt"));
 }
+
+// A chunk named like the file being split (the input's own entry, a link to
+// it, a second hard link of it) is never replaced: one error, a clear line,
+// no question, the input untouched, and the split ends there.
+TEST(ChunkWriterJob, AChunkThatWouldReplaceTheInputIsNeverWritten) {
+    namespace fs = std::filesystem;
+    struct Case { const char* what; std::function<fs::path(const TempDir&)> arrange; };
+    const Case cases[] = {
+        {"the input's own entry",
+         [](const TempDir& d) { return d.Write("out/Book - 001.txt", "Chapter 1\na\nChapter 2\nb").Path(); }},
+        {"a symbolic link to the input",
+         [](const TempDir& d) {
+             const fs::path input = d.Write("source.txt", "Chapter 1\na\nChapter 2\nb").Path();
+             fs::create_symlink(input, d.Path() / "out" / "Book - 001.txt");
+             return input;
+         }},
+        {"a hard link of the input",
+         [](const TempDir& d) {
+             const fs::path input = d.Write("source.txt", "Chapter 1\na\nChapter 2\nb").Path();
+             fs::create_hard_link(input, d.Path() / "out" / "Book - 001.txt");
+             return input;
+         }},
+        {"the input reached through a link",
+         [](const TempDir& d) {
+             d.Write("out/Book - 001.txt", "Chapter 1\na\nChapter 2\nb");
+             fs::create_symlink(d.Path() / "out" / "Book - 001.txt", d.Path() / "link.txt");
+             return d.Path() / "link.txt";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        fs::create_directory(d.Path() / "out");
+        const fs::path input = c.arrange(d);
+        thdWorker w;
+        w.JobState = std::make_shared<ScriptedJobState>();
+        w.Mode = JobModes::Split;
+        w.InputFile = FolderItem(input);
+        w.OutputDirectory = d.Child("out");
+        w.BaseName = "Book";
+        w.StartSequence = 1;
+        w.SplitMethod = SplitByChapter;
+        w.ChapterRule = ChapterLines;
+        w.ChapterKeepHeader = true;
+        const JobOutcome r = RunJob(w, DecisionOverwrite);
+        EXPECT_EQ(r.QuestionsAsked, 0);
+        EXPECT_EQ(r.ErrorsCount, 1);
+        EXPECT_EQ(r.OutputFilesWritten, 0);
+        EXPECT_EQ(r.CurrentMessage, "Completed with errors");
+        const auto lines = r.Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Unable to write chunk file: \"" + (d.Path() / "out" / "Book - 001.txt").string() +
+                                    "\" is the file being split.");
+        EXPECT_EQ(TempDir::ReadPath(input), "Chapter 1\na\nChapter 2\nb");
+        EXPECT_EQ(TempDir::ReadPath(d.Path() / "out" / "Book - 001.txt"), "Chapter 1\na\nChapter 2\nb");
+        EXPECT_FALSE(fs::exists(d.Path() / "out" / "Book - 002.txt"));
+    }
+}
