@@ -8,6 +8,7 @@
 // made native as text enters the buffer (CR LF and a lone CR end a line, as
 // the line reader has it), and the input's final line ending is dropped,
 // as a chunk built from read lines would not have it.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -18,8 +19,6 @@
 #include "platform/core/TextStreams.h"
 
 namespace {
-
-constexpr size_t kBlock = 1 << 20;
 
 // Appends `block` to `text` with CR LF and lone CRs made LF. `pendingCR`
 // carries a CR that ended the previous block (its LF may start this one).
@@ -64,6 +63,9 @@ void thdWorker::RunSplitByChapter() {
     std::string block;
     size_t chunkStart = 0;
     size_t lineStart = 0;
+    // No line ending lies in [lineStart, scanFrom): a long line read over
+    // many blocks is searched once, not again from its start per block.
+    size_t scanFrom = 0;
     bool pendingCR = false;
     bool atEnd = false;
     int64_t bytesDone = 0;    // the chapter text dealt with, as the rebuilt lines count it
@@ -97,17 +99,24 @@ void thdWorker::RunSplitByChapter() {
         // text move to the front.
         text.erase(0, chunkStart);
         lineStart -= chunkStart;
+        scanFrom -= chunkStart;
         chunkStart = 0;
 
         if (atEnd) break;
-        in->Read(block, kBlock);
+        // A stop is seen once per block too, however long the line.
+        if (ShouldStop()) return;
+        in->Read(block, mSplitReadBlockBytes);
         if (block.empty()) break;
-        atEnd = block.size() < kBlock;  // a short read is the last one
+        atEnd = block.size() < mSplitReadBlockBytes;  // a short read is the last one
         AppendWithNativeLineEndings(text, block, pendingCR);
 
         for (;;) {
-            const void* lf = std::memchr(text.data() + lineStart, '\n', text.size() - lineStart);
-            if (!lf) break;
+            scanFrom = std::max(scanFrom, lineStart);
+            const void* lf = std::memchr(text.data() + scanFrom, '\n', text.size() - scanFrom);
+            if (!lf) {
+                scanFrom = text.size();
+                break;
+            }
             const auto lineEnd = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
             if (!takeLine(lineEnd, lineEnd + 1)) return;
         }

@@ -184,6 +184,37 @@ TEST_F(SplitChapter, LargeInputsGiveWhatALineReaderWouldGive) {
     }
 }
 
+// The search for a line's end resumes where it stopped: a line read over
+// tens of thousands of tiny blocks is searched once (from its start every
+// block, this input would take minutes), and the cuts never depend on the
+// block size, also where CR LF pairs and headers meet a block's edge.
+TEST_F(SplitChapter, ALongLineOverManyTinyBlocksKeepsItsCuts) {
+    struct Case { std::string input; std::vector<size_t> blocks; };
+    const Case cases[] = {
+        {"Intro\r\nChapter 1\n" + std::string(4 << 20, 'w') + "\r\nChapter 2\rend", {64}},
+        {"a\r\r\nChapter 1\r\nb\rChapter 2\n\nc\r\n", {1, 2, 3, 5, 7}},
+    };
+    for (const Case& c : cases) {
+        for (const size_t block : c.blocks) {
+            for (const bool keep : {true, false}) {
+                SCOPED_TRACE(testing::Message() << c.input.size() << " bytes, block " << block << ", header kept " << keep);
+                std::filesystem::remove_all(out.Path());
+                std::filesystem::create_directory(out.Path());
+                job = std::make_shared<ScriptedJobState>();
+                auto w = MakeWorker(c.input, ChapterLines, keep);
+                thdWorkerTestAccess::SetSplitReadBlockBytes(*w, block);
+                const JobOutcome r = RunJob(*w);
+                EXPECT_EQ(r.CurrentMessage, "Completed");
+                const std::vector<std::string> want = ModelChapters(c.input, keep);
+                const Files files = Output();
+                ASSERT_EQ(files.size(), want.size());
+                size_t i = 0;
+                for (const auto& [name, content] : files) EXPECT_TRUE(content == want[i++]) << name;
+            }
+        }
+    }
+}
+
 TEST_F(SplitChapter, NumbersStartAtStartSequenceAndProgressCountsRebuiltLines) {
     std::string input = "Chapter 1\n";
     for (int i = 0; i < 4995; ++i) input += "x\n";  // 10,000 bytes, ending with a line break
