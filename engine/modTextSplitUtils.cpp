@@ -10,7 +10,6 @@
 namespace modTextSplitUtils {
 namespace {
 
-inline bool IsSentenceMark(char c) { return c == '.' || c == '!' || c == '?'; }
 inline bool IsBoundaryWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 int64_t SkipBoundaryWhitespace(std::string_view text, int64_t cut) {
@@ -27,10 +26,35 @@ int64_t ToCharacterCut(std::string_view text, int64_t byteCut) {
 
 }  // namespace
 
+// ------------------------------------------------------------ line endings
+
+void AppendWithNativeLineEndings(std::string& text, std::string_view block, bool& pendingCR) {
+    if (block.empty()) return;
+    if (pendingCR && block.front() == '\n') block.remove_prefix(1);
+    pendingCR = false;
+    if (std::memchr(block.data(), '\r', block.size()) == nullptr) {
+        text.append(block);
+        return;
+    }
+    text.reserve(text.size() + block.size());
+    for (size_t i = 0; i < block.size(); ++i) {
+        if (block[i] != '\r') {
+            text.push_back(block[i]);
+            continue;
+        }
+        text.push_back('\n');
+        if (i + 1 < block.size() && block[i + 1] == '\n') {
+            ++i;
+        } else if (i + 1 == block.size()) {
+            pendingCR = true;
+        }
+    }
+}
+
 // ------------------------------------------------------------ byte offsets
 
 int64_t FindSentenceBoundaryBytes(std::string_view text) {
-    size_t mark = text.find_last_of(".!?");
+    size_t mark = text.find_last_of(SentenceMarks);
     if (mark == std::string_view::npos) return -1;
     return SkipBoundaryWhitespace(text, static_cast<int64_t>(mark) + 1);
 }

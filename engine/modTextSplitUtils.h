@@ -20,6 +20,19 @@ namespace modTextSplitUtils {
 enum SplitBoundaryModes : int64_t { NearestSentence = 0, NearestParagraph1 = 1, NearestParagraph2 = 2 };
 enum NamingModes : int64_t { NumberAfterName = 0, NumberBeforeName = 1 };
 
+// ---- the marks the boundary rules look for ----
+// A sentence ends at one of these marks (all ASCII, so a byte scan finds
+// the same places as a character scan).
+inline constexpr std::string_view SentenceMarks = ".!?";
+inline constexpr bool IsSentenceMark(char c) { return SentenceMarks.find(c) != std::string_view::npos; }
+
+// ---- line endings ----
+// Appends `block` to `text` with every line ending made native: CR LF and a
+// lone CR become LF, as the line reader reads them. `pendingCR` carries a
+// CR that ended the previous block (an LF opening this one belongs to it);
+// start a stream with it False.
+void AppendWithNativeLineEndings(std::string& text, std::string_view block, bool& pendingCR);
+
 // ---- boundaries and counting (character positions) ----
 int64_t LastIndexOf(std::string_view text, std::string_view find);
 int64_t FindSentenceBoundary(std::string_view text);

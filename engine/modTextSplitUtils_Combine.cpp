@@ -186,94 +186,48 @@ void SortCombineFiles(std::vector<FolderItem>& files, bool numberedFirst) {
 void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop) {
     auto in = BinaryInputStream::Open(file);
     std::string block;
-    std::string converted;   // a block with its line endings made native
-    std::string carry;       // start of a character cut by the end of the last block
-    bool pendingCR = false;  // the last byte handled was a CR: a LF right after it belongs to it
-    bool midLine = false;    // what was written of this file does not end a line
+    std::string text;        // what is read and not yet written: its line endings made native
+    bool pendingCR = false;  // the last byte read was a CR: an LF right after it belongs to it
+    bool midLine = false;    // what was read of this file does not end a line
     bool atEnd = false;
 
-    auto emit = [&](std::string_view text) {
-        if (text.empty()) return;
-        if (NeedsSmartQuoteNormalization(text)) {
-            out.Write(NormalizeSmartQuotes(text));
+    // Writes the text's whole characters, the five typographic ones made
+    // plain; a character cut off at the end waits for the rest of its bytes.
+    auto emitWhole = [&](bool all) {
+        const size_t whole = all ? text.size() : text.size() - Text::IncompleteTailLength(text);
+        const std::string_view part(text.data(), whole);
+        if (NeedsSmartQuoteNormalization(part)) {
+            out.Write(NormalizeSmartQuotes(part));
         } else {
-            out.Write(text);
+            out.Write(part);
         }
-        midLine = text.back() != '\n';
+        text.erase(0, whole);
     };
 
     for (;;) {
         // Once a stop is requested only the rest of the line being copied
         // is still wanted.
         const bool stop = shouldStop();
-        if (stop && !midLine) {
-            carry.clear();  // the next line is not started
-            break;
-        }
+        if (stop && !midLine) break;
         if (atEnd) break;
         in->Read(block, kBlock);
         if (block.empty()) break;
         atEnd = block.size() < kBlock;  // a short read is the last one
-        std::string_view text = block;
-
-        if (!carry.empty()) {
-            // Complete the character cut at the seam (its continuation bytes
-            // cannot be a line ending) and send it on its own.
-            const size_t need = static_cast<size_t>(Text::Utf8SequenceLength(static_cast<unsigned char>(carry[0])));
-            size_t take = 0;
-            while (carry.size() + take < need && take < text.size() &&
-                   Text::IsContinuationByte(static_cast<unsigned char>(text[take])))
-                ++take;
-            carry.append(text.substr(0, take));
-            text.remove_prefix(take);
-            emit(carry);
-            carry.clear();
-        }
-        const size_t tail = Text::IncompleteTailLength(text);
-        if (tail > 0) {
-            carry.assign(text.substr(text.size() - tail));
-            text.remove_suffix(tail);
-        }
-        if (pendingCR && !text.empty() && text.front() == '\n') text.remove_prefix(1);
-        pendingCR = false;
-
-        bool lineEnded = false;
+        const size_t before = text.size();
+        AppendWithNativeLineEndings(text, block, pendingCR);
         if (stop) {
-            const size_t end = text.find_first_of("\r\n");
-            if (end != std::string_view::npos) {
-                size_t keep = end + 1;
-                if (text[end] == '\r' && keep < text.size() && text[keep] == '\n') ++keep;
-                text = text.substr(0, keep);
-                carry.clear();
-                lineEnded = true;
+            const size_t lf = text.find('\n', before);
+            if (lf != std::string::npos) {
+                text.resize(lf + 1);
+                midLine = false;
+                break;
             }
         }
-
-        if (std::memchr(text.data(), '\r', text.size()) != nullptr) {
-            converted.clear();
-            converted.reserve(text.size());
-            for (size_t i = 0; i < text.size(); ++i) {
-                if (text[i] != '\r') {
-                    converted.push_back(text[i]);
-                    continue;
-                }
-                converted.push_back('\n');
-                if (i + 1 < text.size() && text[i + 1] == '\n') {
-                    ++i;
-                } else if (i + 1 == text.size() && carry.empty()) {
-                    pendingCR = true;
-                }
-            }
-            text = converted;
-        }
-        emit(text);
-        if (lineEnded) {
-            midLine = false;
-            break;
-        }
+        if (text.size() > before) midLine = text.back() != '\n';
+        emitWhole(false);
     }
     // A character cut short by the end of the file goes out as it is.
-    emit(carry);
+    emitWhole(true);
     if (midLine) out.Write(EndOfLine);
     in->Close();
 }

@@ -40,8 +40,6 @@ struct thdWorker::BlockCarry {
 
 namespace {
 
-inline bool IsSentenceMark(char c) { return c == '.' || c == '!' || c == '?'; }
-
 // Kilobytes to bytes; a setting too large to count in bytes means a target
 // that is never reached.
 int64_t SizeTargetBytes(int64_t kilobytes) {
@@ -106,7 +104,7 @@ bool thdWorker::DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atE
         }
 
         const auto extended = static_cast<size_t>(ExtendBoundaryForTrailingQuote(rest, static_cast<int64_t>(cut)));
-        if (!atEnd && extended == rest.size() && cut > 0 && IsSentenceMark(rest[cut - 1])) {
+        if (!atEnd && extended == rest.size() && cut > 0 && modTextSplitUtils::IsSentenceMark(rest[cut - 1])) {
             carry.pending = true;
             carry.pendingCut = cut;
             carry.pendingCutChars = cutChars;

@@ -18,34 +18,6 @@
 #include "platform/core/Text.h"
 #include "platform/core/TextStreams.h"
 
-namespace {
-
-// Appends `block` to `text` with CR LF and lone CRs made LF. `pendingCR`
-// carries a CR that ended the previous block (its LF may start this one).
-void AppendWithNativeLineEndings(std::string& text, std::string_view block, bool& pendingCR) {
-    if (pendingCR && !block.empty() && block.front() == '\n') block.remove_prefix(1);
-    pendingCR = false;
-    if (std::memchr(block.data(), '\r', block.size()) == nullptr) {
-        text.append(block);
-        return;
-    }
-    text.reserve(text.size() + block.size());
-    for (size_t i = 0; i < block.size(); ++i) {
-        if (block[i] != '\r') {
-            text.push_back(block[i]);
-            continue;
-        }
-        text.push_back('\n');
-        if (i + 1 < block.size() && block[i + 1] == '\n') {
-            ++i;
-        } else if (i + 1 == block.size()) {
-            pendingCR = true;
-        }
-    }
-}
-
-}  // namespace
-
 void thdWorker::RunSplitByChapter() {
     const FolderItem input = GetSplitInputFile();
     auto in = BinaryInputStream::Open(input);
@@ -108,7 +80,7 @@ void thdWorker::RunSplitByChapter() {
         in->Read(block, mSplitReadBlockBytes);
         if (block.empty()) break;
         atEnd = block.size() < mSplitReadBlockBytes;  // a short read is the last one
-        AppendWithNativeLineEndings(text, block, pendingCR);
+        modTextSplitUtils::AppendWithNativeLineEndings(text, block, pendingCR);
 
         for (;;) {
             scanFrom = std::max(scanFrom, lineStart);

@@ -163,3 +163,27 @@ TEST(Normalization, ReplacesTheFiveCharactersAndNothingElse) {
         EXPECT_EQ(NeedsSmartQuoteNormalization(c.in), c.in != c.out) << c.in;
     }
 }
+
+// CR LF and a lone CR become LF, also when the pair is cut by the edge
+// between two blocks: every cut of the input gives what one block gives.
+TEST(LineEndings, FoldedAlikeWhereverTheBlocksMeet) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"a\nb", "a\nb"},
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb\r", "a\nb\n"},
+        {"\r\r\n\n\r", "\n\n\n\n"},
+        {"x\r\n\r\ny\r", "x\n\ny\n"},
+    };
+    for (const auto& [input, want] : cases) {
+        for (size_t cut = 0; cut <= input.size(); ++cut) {
+            SCOPED_TRACE(testing::Message() << "input " << testing::PrintToString(input) << ", cut at " << cut);
+            std::string text;
+            bool pendingCR = false;
+            modTextSplitUtils::AppendWithNativeLineEndings(text, std::string_view(input).substr(0, cut), pendingCR);
+            modTextSplitUtils::AppendWithNativeLineEndings(text, "", pendingCR);  // an empty block changes nothing
+            modTextSplitUtils::AppendWithNativeLineEndings(text, std::string_view(input).substr(cut), pendingCR);
+            EXPECT_EQ(text, want);
+        }
+    }
+}
