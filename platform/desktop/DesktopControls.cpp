@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopControls.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -69,6 +70,14 @@ void DesktopLabel::SetTextAlignment(int64_t value) {
 void DesktopLabel::SetTextColor(const ColorGroup& color) {
     mTextColor = color;
     SetRoleColor(QPalette::WindowText, color);
+}
+
+void DesktopLabel::mousePressEvent(QMouseEvent* event) {
+    QLabel::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    GuardEvent(Name() + ".MouseDown", [this, at] {
+        if (MouseDown) (void)MouseDown(*this, at.x(), at.y());
+    });
 }
 
 QSize DesktopLabel::CaptionSizeNeeded() const {
@@ -163,6 +172,17 @@ void DesktopTextArea::SetTextColor(const ColorGroup& color) {
 void DesktopTextArea::SetBackgroundColor(const ColorGroup& color) {
     mBackgroundColor = color;
     SetRoleColor(QPalette::Base, color);
+}
+
+void DesktopTextArea::SetHasBorder(bool value) { setFrameShape(value ? QFrame::StyledPanel : QFrame::NoFrame); }
+
+void DesktopTextArea::SetHasVerticalScrollbar(bool value) {
+    setVerticalScrollBarPolicy(value ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void DesktopTextArea::SetHasHorizontalScrollbar(bool value) {
+    setHorizontalScrollBarPolicy(value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(value ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
 }
 
 QSize DesktopTextArea::CaptionSizeNeeded() const {

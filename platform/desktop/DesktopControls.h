@@ -35,10 +35,15 @@ public:
     const std::optional<ColorGroup>& TextColor() const { return mTextColor; }
     void SetTextColor(const ColorGroup& color);
 
+    // Raised when a mouse button goes down on the label, with the press
+    // position in the label's coordinates; the result is the handler's.
+    std::function<bool(DesktopLabel&, int64_t x, int64_t y)> MouseDown;
+
     QSize CaptionSizeNeeded() const override;
 
 protected:
     bool CanTakeFocus() const override { return false; }
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool mSelectable = false;
@@ -112,6 +117,17 @@ public:
     void SetTextColor(const ColorGroup& color);
     const std::optional<ColorGroup>& BackgroundColor() const { return mBackgroundColor; }
     void SetBackgroundColor(const ColorGroup& color);
+    bool HasBorder() const { return frameShape() != QFrame::NoFrame; }
+    void SetHasBorder(bool value);
+    // A vertical scroll bar is always shown; without a horizontal one, long
+    // lines wrap at the area's width.
+    bool HasVerticalScrollbar() const { return verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
+    void SetHasVerticalScrollbar(bool value);
+    bool HasHorizontalScrollbar() const { return horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff; }
+    void SetHasHorizontalScrollbar(bool value);
+    // Without tabs, the Tab key moves the focus on instead of typing a tab.
+    bool AllowTabs() const { return !tabChangesFocus(); }
+    void SetAllowTabs(bool value) { setTabChangesFocus(!value); }
 
     QSize CaptionSizeNeeded() const override;
 

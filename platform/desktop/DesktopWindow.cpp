@@ -22,9 +22,35 @@ protected:
         QWidget::resizeEvent(event);
         GuardEvent("window resize", [this] { mWindow->ApplyLocks(); });
     }
-
 private:
     DesktopWindow* mWindow;
+};
+
+// Qt tells the application object, not the windows, that the desktop's
+// colours changed; one watcher for the whole program passes it on to every
+// window, which then chooses its background again.
+class DesktopWindow::ThemeWatch : public QObject {
+public:
+    using QObject::QObject;
+
+    static void Start() {
+        static QPointer<ThemeWatch> watch;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (watch || app == nullptr) return;
+        watch = new ThemeWatch(app);
+        app->installEventFilter(watch);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance()) {
+            GuardEvent("desktop theme change", [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* window = dynamic_cast<DesktopWindow*>(w)) window->ApplyBackground();
+            });
+        }
+        return false;
+    }
 };
 
 DesktopWindow::DesktopWindow() : mContent(new ContentArea(this)) {
@@ -32,6 +58,7 @@ DesktopWindow::DesktopWindow() : mContent(new ContentArea(this)) {
     setCentralWidget(mContent);
     mContent->setObjectName(QStringLiteral("content"));
     ApplySizeLimits();
+    ThemeWatch::Start();
 }
 
 DesktopWindow::~DesktopWindow() = default;
@@ -43,10 +70,21 @@ void DesktopWindow::Build() {
     mBuilt = true;
     AddMenuHandlers(*this);
     Event_Opening();
-    if (mDesignVisible) {
+    if (mDesignVisible) show();
+}
+
+void DesktopWindow::setVisible(bool visible) {
+    if (visible && !mPlaced) {
+        mPlaced = true;
         PlaceOnScreen();
-        show();
     }
+    QMainWindow::setVisible(visible);
+}
+
+void DesktopWindow::Show() {
+    show();
+    raise();
+    activateWindow();
 }
 
 std::string DesktopWindow::Title() const { return windowTitle().toStdString(); }
@@ -95,14 +133,64 @@ void DesktopWindow::ApplySizeLimits() {
 
 void DesktopWindow::SetBackgroundColor(const ColorGroup& color) {
     mBackgroundColor = color;
-    const Color c = color.Value();
-    const QColor window(c.Red, c.Green, c.Blue);
-    // QPalette(button, window) derives the other roles from the window's
-    // lightness: black text on white fields for a light colour.
-    QPalette palette(window, window);
-    setPalette(palette);
-    setAutoFillBackground(true);
-    mContent->setAutoFillBackground(true);
+    mHasBackgroundColor = true;
+    ApplyBackground();
+}
+
+void DesktopWindow::SetHasBackgroundColor(bool value) {
+    mHasBackgroundColor = value;
+    ApplyBackground();
+}
+
+void DesktopWindow::ApplyBackground() {
+    const bool darkDesktop = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    const bool paint = mBackgroundColor.has_value() && (mHasBackgroundColor || darkDesktop);
+    if (paint) {
+        const Color c = mBackgroundColor->Value();
+        const QColor window(c.Red, c.Green, c.Blue);
+        // QPalette(button, window) derives the other roles from the window's
+        // lightness: black text on white fields for a light colour.
+        setPalette(QPalette(window, window));
+    } else if (mPaintsColor) {
+        setPalette(QPalette());  // the desktop's own again
+    }
+    mPaintsColor = paint;
+    setAutoFillBackground(paint);
+    mContent->setAutoFillBackground(paint);
+}
+
+void DesktopWindow::SetHasCloseButton(bool value) {
+    mHasCloseButton = value;
+    ApplyTitleBar();
+}
+void DesktopWindow::SetHasMinimizeButton(bool value) {
+    mHasMinimizeButton = value;
+    ApplyTitleBar();
+}
+void DesktopWindow::SetHasMaximizeButton(bool value) {
+    mHasMaximizeButton = value;
+    ApplyTitleBar();
+}
+void DesktopWindow::SetHasTitleBar(bool value) {
+    mHasTitleBar = value;
+    ApplyTitleBar();
+}
+
+void DesktopWindow::ApplyTitleBar() {
+    // Only the buttons asked for: the customised hint drops the defaults.
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (mHasTitleBar) flags |= Qt::WindowTitleHint;
+    else flags |= Qt::FramelessWindowHint;
+    if (mHasCloseButton) flags |= Qt::WindowCloseButtonHint;
+    if (mHasMinimizeButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (mHasMaximizeButton) flags |= Qt::WindowMaximizeButtonHint;
+    const bool shown = isVisible();
+    setWindowFlags(flags);
+    if (shown) show();  // changing the flags hides a shown window
+}
+
+void DesktopWindow::SetFullScreen(bool value) {
+    setWindowState(value ? (windowState() | Qt::WindowFullScreen) : (windowState() & ~Qt::WindowFullScreen));
 }
 
 void DesktopWindow::SetMenuBar(DesktopMenuBar* bar) {

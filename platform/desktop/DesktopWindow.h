@@ -67,10 +67,41 @@ public:
     void SetDesignVisible(bool value) { mDesignVisible = value; }
     // A background colour makes the whole window take a palette fitted to
     // it (dark text on a light colour, light text on a dark one), so every
-    // caption stays readable whatever the desktop's theme.
-    bool HasBackgroundColor() const { return mBackgroundColor.has_value(); }
+    // caption stays readable whatever the desktop's theme. Setting a colour
+    // also switches HasBackgroundColor on.
+    //
+    // With HasBackgroundColor off the window keeps its colour but shows the
+    // desktop's background, except on a dark desktop: there the window's
+    // controls, designed with dark text for the light default, would not
+    // read, so the window takes its kept colour after all.
+    bool HasBackgroundColor() const { return mHasBackgroundColor && mBackgroundColor.has_value(); }
+    void SetHasBackgroundColor(bool value);
     std::optional<ColorGroup> BackgroundColor() const { return mBackgroundColor; }
     void SetBackgroundColor(const ColorGroup& color);
+
+    // ---- the frame ----
+    // Title-bar buttons. Desktops on Linux draw no full-screen button, so
+    // that value is only kept. A window without a close button is closed by
+    // the program (or the window manager), never from its title bar.
+    bool HasCloseButton() const { return mHasCloseButton; }
+    void SetHasCloseButton(bool value);
+    bool HasMinimizeButton() const { return mHasMinimizeButton; }
+    void SetHasMinimizeButton(bool value);
+    bool HasMaximizeButton() const { return mHasMaximizeButton; }
+    void SetHasMaximizeButton(bool value);
+    bool HasFullScreenButton() const { return mHasFullScreenButton; }
+    void SetHasFullScreenButton(bool value) { mHasFullScreenButton = value; }
+    bool HasTitleBar() const { return mHasTitleBar; }
+    void SetHasTitleBar(bool value);
+    // 0: an ordinary document window, the only kind this program uses.
+    int64_t Type() const { return mType; }
+    void SetType(int64_t value) { mType = value; }
+    bool FullScreen() const { return isFullScreen(); }
+    void SetFullScreen(bool value);
+
+    // Shows the window (placing it by DefaultLocation the first time it is
+    // shown) in front of the others, without a parent window.
+    void Show();
 
     // ---- menu bar (shared, not owned) ----
     DesktopMenuBar* MenuBar() const { return mMenuBar; }
@@ -130,6 +161,10 @@ public:
     void ControlDesigned(DesktopUIControl& control);
     void ApplyLocks();
 
+    // Shows or hides the window; the first showing places it by
+    // DefaultLocation.
+    void setVisible(bool visible) override;
+
 protected:
     virtual void _Layout() {}
     virtual void CreateControls() {}
@@ -144,11 +179,14 @@ protected:
 
 private:
     class ContentArea;
+    class ThemeWatch;
     void Build();
     void AddControlImpl(DesktopUIControl* control, std::string name);
     void ApplyTabOrder();
     void ApplySizeLimits();
     void PlaceOnScreen();
+    void ApplyBackground();
+    void ApplyTitleBar();
 
     QWidget* mContent;
     DesktopMenuBar* mMenuBar = nullptr;
@@ -166,7 +204,16 @@ private:
     bool mDesignVisible = true;
     bool mBuilt = false;
     bool mClosed = false;
+    bool mPlaced = false;
     std::optional<ColorGroup> mBackgroundColor;
+    bool mHasBackgroundColor = false;
+    bool mPaintsColor = false;
+    bool mHasCloseButton = true;
+    bool mHasMinimizeButton = true;
+    bool mHasMaximizeButton = true;
+    bool mHasFullScreenButton = false;
+    bool mHasTitleBar = true;
+    int64_t mType = 0;
 };
 
 // Where a window of `size` goes to stand centred in `available`; a window

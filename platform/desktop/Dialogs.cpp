@@ -65,7 +65,7 @@ void MessageBox(std::string_view text) {
 }
 
 bool ShowURL(std::string_view url) {
-    if (TakeAnswer(Kind::ShowURL, url)) return true;
+    if (auto answer = TakeAnswer(Kind::ShowURL, url)) return *answer != kURLNotOpened;
     return QDesktopServices::openUrl(
         QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode));
 }

@@ -32,8 +32,10 @@ enum class Kind {
 void MessageBox(std::string_view text);
 
 // Opens the URL in the desktop's web browser (or the file's viewer for a
-// file: URL); False when the desktop could not open it.
+// file: URL); False when the desktop could not open it. Answered through
+// the test hook, it is True unless the answer is kURLNotOpened.
 bool ShowURL(std::string_view url);
+inline constexpr const char* kURLNotOpened = "not opened";
 
 // ---- file and folder pickers ----
 // Each is a fresh modal dialog of the desktop, starting nowhere in
