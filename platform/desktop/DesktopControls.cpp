@@ -9,6 +9,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -148,21 +149,61 @@ QSize DesktopTextField::CaptionSizeNeeded() const {
 
 // ---------------------------------------------------------------- text area
 
-DesktopTextArea::DesktopTextArea() : DesktopUIControl(this) {}
+DesktopTextArea::DesktopTextArea() : DesktopUIControl(this) {
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Typing (or pasting) changes the text in ways Text cannot follow
+    // cheaply; from then on it reads the area itself.
+    QObject::connect(document(), &QTextDocument::contentsChange, [this](int, int, int) {
+        if (!mEditingInCode) mTextExact = false;
+    });
+}
 
-std::string DesktopTextArea::Text() const { return toPlainText().toStdString(); }
+std::string DesktopTextArea::Text() const {
+    if (mTextExact) return mText;
+    return toPlainText().toStdString();
+}
 
-void DesktopTextArea::SetText(std::string_view text) { setPlainText(Q(text)); }
+void DesktopTextArea::SetText(std::string_view text) {
+    mEditingInCode = true;
+    setPlainText(Q(text));
+    mEditingInCode = false;
+    mText.assign(text);
+    mTextExact = true;
+}
 
 void DesktopTextArea::AddText(std::string_view text) {
+    if (text.empty()) return;
+    mEditingInCode = true;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(Q(text));
+    mEditingInCode = false;
+    if (mTextExact) mText.append(text);
+    ScrollToEnd();
 }
 
 void DesktopTextArea::ScrollToEnd() {
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
     if (QScrollBar* bar = verticalScrollBar()) bar->setValue(bar->maximum());
 }
+
+void DesktopTextArea::SetReadOnly(bool value) {
+    setReadOnly(value);
+    setUndoRedoEnabled(!value);
+}
+
+void DesktopTextArea::SetHasVerticalScrollbar(bool value) {
+    setVerticalScrollBarPolicy(value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void DesktopTextArea::SetHasHorizontalScrollbar(bool value) {
+    setHorizontalScrollBarPolicy(value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(value ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
+void DesktopTextArea::SetHasBorder(bool value) { setFrameShape(value ? QFrame::StyledPanel : QFrame::NoFrame); }
 
 void DesktopTextArea::SetTextColor(const ColorGroup& color) {
     mTextColor = color;

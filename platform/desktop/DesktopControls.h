@@ -101,18 +101,31 @@ private:
 };
 
 // A multi-line plain-text area. Text added at the end is appended, never
-// rewritten.
+// rewritten, at a cost that grows with the new text alone; Text gives back
+// exactly the text set and appended (line endings and every other
+// character as they came) as long as nobody typed into the area.
 class DesktopTextArea : public QPlainTextEdit, public DesktopUIControl {
 public:
     DesktopTextArea();
 
     std::string Text() const;
     void SetText(std::string_view text);
-    // Appends the text at the end.
+    // Appends the text at the end and brings the end into view.
     void AddText(std::string_view text);
     void ScrollToEnd();
     bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool value) { setReadOnly(value); }
+    // A read-only area keeps no undo history.
+    void SetReadOnly(bool value);
+    // False: the Tab key moves the focus on instead of typing a tab.
+    bool AllowTabs() const { return !tabChangesFocus(); }
+    void SetAllowTabs(bool value) { setTabChangesFocus(!value); }
+    bool HasVerticalScrollbar() const { return verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff; }
+    void SetHasVerticalScrollbar(bool value);
+    // Without a horizontal scroll bar long lines wrap at the area's width.
+    bool HasHorizontalScrollbar() const { return horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff; }
+    void SetHasHorizontalScrollbar(bool value);
+    bool HasBorder() const { return frameShape() != QFrame::NoFrame; }
+    void SetHasBorder(bool value);
     const std::optional<ColorGroup>& TextColor() const { return mTextColor; }
     void SetTextColor(const ColorGroup& color);
     const std::optional<ColorGroup>& BackgroundColor() const { return mBackgroundColor; }
@@ -134,6 +147,10 @@ public:
 private:
     std::optional<ColorGroup> mTextColor;
     std::optional<ColorGroup> mBackgroundColor;
+    // The text as given, while it is what the area holds.
+    std::string mText;
+    bool mTextExact = true;
+    bool mEditingInCode = false;
 };
 
 class DesktopPopupMenu : public QComboBox, public DesktopUIControl {

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QThread>
 #include <algorithm>
 
 #include "platform/desktop/DesktopMenuItem.h"
@@ -240,9 +241,27 @@ bool DesktopWindow::DispatchMenuItem(std::string_view name) {
     return false;
 }
 
-void DesktopWindow::AddControlImpl(DesktopUIControl* control, std::string name) {
+void DesktopWindow::CheckNewName(const std::string& name) const {
+    if (QThread::currentThread() != thread())
+        throw RuntimeException("A control can be added to a window only on the user-interface thread.");
     if (name.empty()) throw RuntimeException("A control needs a name.");
-    if (mByName.count(name) != 0) throw RuntimeException("The window already has a control named " + name + ".");
+    if (mByName.count(name) != 0 || mTimers.count(name) != 0)
+        throw RuntimeException("The window already has a control named " + name + ".");
+}
+
+void DesktopWindow::AddTimerImpl(Timer* timer, std::string name) {
+    CheckNewName(name);
+    timer->Attach(this, name);
+    mTimers.emplace(std::move(name), timer);
+}
+
+Timer* DesktopWindow::TimerNamed(std::string_view name) const {
+    auto it = mTimers.find(name);
+    return it == mTimers.end() ? nullptr : it->second;
+}
+
+void DesktopWindow::AddControlImpl(DesktopUIControl* control, std::string name) {
+    CheckNewName(name);
     control->Widget()->setParent(mContent);
     control->Attach(this, name);
     mControls.push_back(control);

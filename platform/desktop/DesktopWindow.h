@@ -22,6 +22,7 @@
 #include "platform/core/RuntimeException.h"
 #include "platform/desktop/Color.h"
 #include "platform/desktop/DesktopUIControl.h"
+#include "platform/desktop/Timer.h"
 
 class DesktopMenuBar;
 class DesktopMenuItem;
@@ -122,24 +123,37 @@ public:
     static bool DispatchMenuItem(std::string_view name);
 
     // ---- controls ----
-    // Puts a new control on the window under its name.
+    // Puts a new control, or a timer, on the window under its name. Names
+    // are unique among the window's controls and timers together.
     template <class T>
     T& _AddControl(std::unique_ptr<T> control, std::string name) {
-        static_assert(std::is_base_of_v<DesktopUIControl, T>);
+        static_assert(std::is_base_of_v<DesktopUIControl, T> || std::is_base_of_v<Timer, T>);
         T& ref = *control;
-        AddControlImpl(control.get(), std::move(name));
-        control.release();  // owned by the window's widget tree from here on
+        if constexpr (std::is_base_of_v<Timer, T>) AddTimerImpl(control.get(), std::move(name));
+        else AddControlImpl(control.get(), std::move(name));
+        control.release();  // owned by the window's object tree from here on
         return ref;
     }
     // The control of that name, or nullptr.
     DesktopUIControl* Control(std::string_view name) const;
-    // The control of that name as class T; raises when it is missing or
-    // of another class.
+    // The timer of that name, or nullptr.
+    Timer* TimerNamed(std::string_view name) const;
+    // The control (or timer) of that name as class T; raises when it is
+    // missing or of another class.
     template <class T>
     T& ControlAs(std::string_view name) const {
-        DesktopUIControl* c = Control(name);
-        if (c == nullptr) throw RuntimeException("No control named " + std::string(name) + ".");
-        T* t = dynamic_cast<T*>(c);
+        T* t = nullptr;
+        bool found;
+        if constexpr (std::is_base_of_v<Timer, T>) {
+            Timer* timer = TimerNamed(name);
+            found = timer != nullptr || Control(name) != nullptr;
+            t = dynamic_cast<T*>(timer);
+        } else {
+            DesktopUIControl* c = Control(name);
+            found = c != nullptr || TimerNamed(name) != nullptr;
+            t = dynamic_cast<T*>(c);
+        }
+        if (!found) throw RuntimeException("No control named " + std::string(name) + ".");
         if (t == nullptr) throw RuntimeException("Control " + std::string(name) + " is not of the expected class.");
         return *t;
     }
@@ -182,6 +196,8 @@ private:
     class ThemeWatch;
     void Build();
     void AddControlImpl(DesktopUIControl* control, std::string name);
+    void AddTimerImpl(Timer* timer, std::string name);
+    void CheckNewName(const std::string& name) const;
     void ApplyTabOrder();
     void ApplySizeLimits();
     void PlaceOnScreen();
@@ -193,6 +209,7 @@ private:
     std::vector<DesktopUIControl*> mControls;
     std::map<std::string, DesktopUIControl*, std::less<>> mByName;
     std::map<std::string, std::function<bool()>, std::less<>> mMenuHandlers;
+    std::map<std::string, Timer*, std::less<>> mTimers;
     int mDesignWidth = 640;
     int mDesignHeight = 480;
     int mMinimumWidth = 0;

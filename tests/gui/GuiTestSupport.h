@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QColor>
 #include <QEvent>
+#include <QPalette>
 #include <QPointer>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/System.h"
@@ -68,3 +72,27 @@ public:
     DialogHookGuard() { Dialogs::ResetTestHook(); }
     ~DialogHookGuard() { Dialogs::ResetTestHook(); }
 };
+
+// WCAG contrast ratio of two colours.
+inline double Luminance(const QColor& c) {
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+inline double Contrast(const QColor& a, const QColor& b) {
+    double la = Luminance(a), lb = Luminance(b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+// A dark desktop palette, as a dark theme would give the application.
+inline QPalette DarkPalette() {
+    QPalette p(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
+    p.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    p.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    p.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    p.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
+    return p;
+}

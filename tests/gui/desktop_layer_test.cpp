@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "platform/core/RuntimeException.h"
@@ -217,6 +221,56 @@ TEST(DesktopControls, TextAreaAppendsAtTheEnd) {
     area.AddText("two\n");
     area.AddText("<i>three</i>\n");
     EXPECT_EQ(area.Text(), "one\ntwo\n<i>three</i>\n");
+    delete w;
+}
+
+TEST(DesktopControls, TextAreaGivesBackExactlyWhatWasAppended) {
+    // Texts the area shows differently from how they came: other line
+    // endings, a no-break space, a line separator, bytes that are no UTF-8.
+    const std::vector<std::string> pieces = {
+        "Job started\n", "windows line\r\n", "old mac line\r", "no\xC2\xA0" "break\n",
+        "line\xE2\x80\xA8separator\n", "bad \xFF byte\n", "", "tab\there\n", "\xF0\x9F\x98\x80 emoji",
+    };
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& area = w->_AddControl(std::make_unique<DesktopTextArea>(), "log");
+    area.SetReadOnly(true);
+    area.ApplyDesign(At(0, 0, 280, 180, true, true, false, false));
+    std::string expected;
+    for (const std::string& piece : pieces) {
+        area.AddText(piece);
+        expected += piece;
+        EXPECT_EQ(area.Text(), expected);
+    }
+    area.SetText("fresh\r\n");
+    EXPECT_EQ(area.Text(), "fresh\r\n");
+    delete w;
+}
+
+TEST(DesktopControls, TextAreaKeepsTheEndInViewAsTextIsAdded) {
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& area = w->_AddControl(std::make_unique<DesktopTextArea>(), "log");
+    area.SetReadOnly(true);
+    area.ApplyDesign(At(0, 0, 280, 180, true, true, false, false));
+    ProcessEvents();
+    for (int i = 0; i < 500; ++i) area.AddText("Created chunk " + std::to_string(i) + "\n");
+    ProcessEvents();
+    QScrollBar* bar = area.verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(area.textCursor().position(), area.document()->characterCount() - 1) << "the cursor at the end";
+    EXPECT_FALSE(area.isUndoRedoEnabled()) << "a read-only log keeps no undo history";
+    delete w;
+}
+
+TEST(DesktopControls, TextAreaFollowsWhatTheUserTyped) {
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& area = w->_AddControl(std::make_unique<DesktopTextArea>(), "notes");
+    area.ApplyDesign(At(0, 0, 280, 180, true, true, false, false));
+    area.SetText("one\n");
+    area.moveCursor(QTextCursor::End);
+    area.insertPlainText("typed");
+    area.AddText("\nadded");
+    EXPECT_EQ(area.Text(), "one\ntyped\nadded");
     delete w;
 }
 

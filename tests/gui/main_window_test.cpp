@@ -7,18 +7,16 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <cmath>
 #include <string>
 #include <vector>
 
+#include "ControlChecks.h"
 #include "GuiTestSupport.h"
 #include "app/MainMenuBar.h"
 #include "platform/desktop/DesktopControls.h"
 #include "ui/main/winMain.h"
 
 namespace {
-
-enum class Kind { Label, TextField, Popup, Group, Radio, Check };
 
 struct Row {
     const char* name;
@@ -72,10 +70,14 @@ const Row kRows[] = {
      "Keep keyword as first line of next chunk", true, false},
 };
 
+// Every control of the window that Tab stops at, in TabIndex order.
 const std::vector<std::string> kFocusOrder = {
     "txtInputFilePath",     "txtOutputDir",         "txtBaseName", "txtStartSeq",      "popOutputNaming",
     "popSplitMethod",       "txtTargetSizeKB",      "radNearestSentence", "radNearestParagraph1",
     "radNearestParagraph2", "popParaMode",          "txtParaMaxSizeKB",   "txtKeyword", "chkKeywordKeepDelimiter",
+    "popKeywordMode",       "popChapterRule",       "txtChapterRegex",    "chkChapterKeepHeader",
+    "chkEnableCombine",     "txtCombineInputDir",   "txtCombineOutputFile", "chkCombineSortNumeric",
+    "chkCombineAddSeparator",
 };
 
 const QColor kPaleYellow(0xFF, 0xFF, 0xB9);
@@ -90,9 +92,8 @@ std::string Caption(DesktopUIControl& c, Kind k) {
         case Kind::Group: return dynamic_cast<DesktopGroupBox&>(c).Caption();
         case Kind::Radio: return dynamic_cast<DesktopRadioButton&>(c).Caption();
         case Kind::Check: return dynamic_cast<DesktopCheckBox&>(c).Caption();
-        case Kind::Popup: return "";
+        default: return "";
     }
-    return "";
 }
 
 bool HasClass(DesktopUIControl* c, Kind k) {
@@ -103,32 +104,8 @@ bool HasClass(DesktopUIControl* c, Kind k) {
         case Kind::Group: return dynamic_cast<DesktopGroupBox*>(c) && qobject_cast<QGroupBox*>(c->Widget());
         case Kind::Radio: return dynamic_cast<DesktopRadioButton*>(c) && qobject_cast<QRadioButton*>(c->Widget());
         case Kind::Check: return dynamic_cast<DesktopCheckBox*>(c) && qobject_cast<QCheckBox*>(c->Widget());
+        default: return false;
     }
-    return false;
-}
-
-// WCAG contrast ratio of two colours.
-double Luminance(const QColor& c) {
-    auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-double Contrast(const QColor& a, const QColor& b) {
-    double la = Luminance(a), lb = Luminance(b);
-    if (la < lb) std::swap(la, lb);
-    return (la + 0.05) / (lb + 0.05);
-}
-
-// A dark desktop palette, as a dark theme would give the application.
-QPalette DarkPalette() {
-    QPalette p(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
-    p.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-    p.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-    p.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
-    p.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
-    return p;
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -200,7 +177,9 @@ TEST(CentredTopLeft, CentresAndKeepsTheCornerOnScreen) {
 // ---------------------------------------------------------------- the thirty controls
 
 TEST_F(MainWindowTest, ControlsTable) {
-    ASSERT_EQ(w->Controls().size(), std::size(kRows));
+    // The first thirty of the window's 56 controls on screen (its timer is
+    // kept apart from them).
+    ASSERT_EQ(w->Controls().size(), 56u);
     const QString family = QApplication::font().family();
     for (size_t i = 0; i < std::size(kRows); ++i) {
         const Row& r = kRows[i];
@@ -432,24 +411,26 @@ TEST_F(MainWindowTest, TabMovesThroughTheShownFieldsAndNeverALabel) {
     C("txtInputFilePath").Widget()->setFocus(Qt::TabFocusReason);
     ProcessEvents();
     std::vector<std::string> visited;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 15; ++i) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         visited.push_back(focus->objectName().toStdString());
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(focus, &tab);
     }
-    // The hidden groups' controls are skipped; focus wraps round to the top.
+    // The hidden groups' controls and the drawn buttons are skipped; focus
+    // wraps round to the top.
     const std::vector<std::string> expected = {
         "txtInputFilePath", "txtOutputDir", "txtBaseName", "txtStartSeq", "popOutputNaming", "popSplitMethod",
-        "txtTargetSizeKB", "radNearestSentence",
+        "txtTargetSizeKB", "radNearestSentence", "chkEnableCombine", "txtCombineInputDir", "txtCombineOutputFile",
+        "chkCombineSortNumeric", "chkCombineAddSeparator",
     };
     // As on every Linux desktop, Tab enters the radio group once, at the
     // chosen button (the arrow keys move within it); the focus chain keeps
     // all three in TabIndex order (FocusOrderFollowsTabIndex).
-    ASSERT_EQ(visited.size(), 10u);
+    ASSERT_EQ(visited.size(), 15u);
     EXPECT_EQ(std::vector<std::string>(visited.begin(), visited.begin() + expected.size()), expected);
-    EXPECT_EQ(visited[8], "txtInputFilePath");
+    EXPECT_EQ(visited[13], "txtInputFilePath");
     for (const std::string& name : visited) {
         DesktopUIControl* c = w->Control(name);
         ASSERT_NE(c, nullptr) << name;
@@ -473,62 +454,6 @@ TEST_F(MainWindowTest, EnlargingTheWindowMovesAndStretchesNoneOfTheThirty) {
 }
 
 // ---------------------------------------------------------------- captions
-
-// Checks with Qt's own measures that each caption fits its control.
-void ExpectCaptionFits(DesktopUIControl& c, Kind kind) {
-    QWidget* widget = c.Widget();
-    const QFontMetrics fm = widget->fontMetrics();
-    const QSize size = widget->size();
-    switch (kind) {
-        case Kind::Label: {
-            auto& l = dynamic_cast<DesktopLabel&>(c);
-            EXPECT_LE(fm.horizontalAdvance(l.text()), l.contentsRect().width());
-            EXPECT_LE(fm.height(), l.contentsRect().height());
-            EXPECT_LE(l.sizeHint().width(), size.width());
-            EXPECT_LE(l.sizeHint().height(), size.height());
-            break;
-        }
-        case Kind::TextField: {
-            auto& t = dynamic_cast<DesktopTextField&>(c);
-            EXPECT_LE(t.minimumSizeHint().height(), size.height());
-            EXPECT_LE(t.sizeHint().height(), size.height());
-            EXPECT_LE(fm.horizontalAdvance(t.text()) + 8, size.width());
-            break;
-        }
-        case Kind::Popup: {
-            auto& p = dynamic_cast<DesktopPopupMenu&>(c);
-            QStyleOptionComboBox opt;
-            opt.initFrom(&p);
-            opt.rect = p.rect();
-            opt.editable = false;
-            opt.frame = true;
-            const QRect field = p.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &p);
-            EXPECT_LE(fm.height(), field.height());
-            for (int i = 0; i < p.count(); ++i)
-                EXPECT_LE(fm.horizontalAdvance(p.itemText(i)), field.width()) << p.itemText(i).toStdString();
-            EXPECT_LE(p.minimumSizeHint().height(), size.height());
-            break;
-        }
-        case Kind::Group: {
-            auto& g = dynamic_cast<DesktopGroupBox&>(c);
-            EXPECT_LE(g.minimumSizeHint().width(), size.width());
-            EXPECT_LE(fm.horizontalAdvance(g.title()), size.width());
-            break;
-        }
-        case Kind::Radio:
-        case Kind::Check: {
-            auto& b = dynamic_cast<QAbstractButton&>(*widget);
-            EXPECT_LE(b.sizeHint().width(), size.width());
-            EXPECT_LE(b.sizeHint().height(), size.height());
-            const int indicator = b.style()->pixelMetric(kind == Kind::Radio ? QStyle::PM_ExclusiveIndicatorWidth
-                                                                             : QStyle::PM_IndicatorWidth,
-                                                         nullptr, &b);
-            EXPECT_LE(indicator + fm.horizontalAdvance(b.text()), size.width());
-            break;
-        }
-    }
-    EXPECT_TRUE(c.CaptionFits());
-}
 
 TEST_F(MainWindowTest, NoCaptionIsClipped) {
     for (const Row& r : kRows) {
@@ -558,33 +483,7 @@ void ExpectReadable(winMain& w) {
     EXPECT_EQ(window, kPaleYellow);
     for (const Row& r : kRows) {
         SCOPED_TRACE(r.name);
-        const QPalette& p = w.Control(r.name)->Widget()->palette();
-        switch (r.kind) {
-            case Kind::Label:
-            case Kind::Radio:
-            case Kind::Check:
-                EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::WindowText), window), 7.0);
-                EXPECT_GE(Contrast(p.color(QPalette::Inactive, QPalette::WindowText), window), 7.0);
-                EXPECT_GE(Contrast(p.color(QPalette::Disabled, QPalette::WindowText), window), 3.0);
-                break;
-            case Kind::Group:
-                // The title is drawn in the window-text or text colour, by style.
-                EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::WindowText), window), 7.0);
-                EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::Text), window), 7.0);
-                break;
-            case Kind::TextField:
-                EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::Text), p.color(QPalette::Active, QPalette::Base)),
-                          7.0);
-                EXPECT_GE(Contrast(p.color(QPalette::Disabled, QPalette::Text),
-                                   p.color(QPalette::Disabled, QPalette::Base)),
-                          3.0);
-                break;
-            case Kind::Popup:
-                EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::ButtonText),
-                                   p.color(QPalette::Active, QPalette::Button)),
-                          7.0);
-                break;
-        }
+        ExpectControlReadable(*w.Control(r.name), r.kind, window);
     }
     // The menu bar stands on the window too.
     const QPalette& bar = w.menuWidget()->palette();

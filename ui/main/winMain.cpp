@@ -21,17 +21,17 @@ struct Place {
 };
 
 // The designed values every control shares, with its own place, lock, focus
-// and weight. Every control keeps its top edge and neither stretches nor
-// follows the right or bottom edge.
+// and weight. Nearly every control keeps its top edge, and none of these
+// stretches or follows the right or bottom edge.
 ControlDesign Design(const char* parent, Place p, bool lockLeft, int64_t tabIndex, bool tabStop, bool bold,
-                     bool visible = true) {
+                     bool visible = true, double fontSize = kFontSize, bool lockTop = true) {
     ControlDesign d;
     d.Left = p.Left;
     d.Top = p.Top;
     d.Width = p.Width;
     d.Height = p.Height;
     d.LockLeft = lockLeft;
-    d.LockTop = true;
+    d.LockTop = lockTop;
     d.LockRight = false;
     d.LockBottom = false;
     d.TabIndex = tabIndex;
@@ -40,7 +40,7 @@ ControlDesign Design(const char* parent, Place p, bool lockLeft, int64_t tabInde
     d.Enabled = true;
     d.Visible = visible;
     d.FontName = "System";
-    d.FontSize = kFontSize;
+    d.FontSize = fontSize;
     d.FontUnit = 0;
     d.Bold = bold;
     d.Italic = false;
@@ -57,18 +57,19 @@ ControlDesign Design(const char* parent, Place p, bool lockLeft, int64_t tabInde
 // (looked up by name), then its designed properties.
 
 void AddLabel(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
-              const char* text) {
+              const char* text, bool visible = true, double fontSize = kFontSize, bool bold = true,
+              bool lockTop = true) {
     auto& c = w._AddControl(std::make_unique<DesktopLabel>(), name);
     c.SetTextColor(kBlack);
     c.SetText(text);
     c.SetMultiline(false);
     c.SetSelectable(false);
     c.SetTextAlignment(AlignDefault);
-    c.ApplyDesign(Design(parent, p, lockLeft, tab, false, true));
+    c.ApplyDesign(Design(parent, p, lockLeft, tab, false, bold, visible, fontSize, lockTop));
 }
 
 void AddTextField(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
-                  const char* text) {
+                  const char* text, bool visible = true) {
     auto& c = w._AddControl(std::make_unique<DesktopTextField>(), name);
     c.SetBackgroundColor(kWhite);
     c.SetTextColor(kBlack);
@@ -84,7 +85,7 @@ void AddTextField(winMain& w, const char* name, const char* parent, Place p, boo
     c.SetAllowTabs(false);
     c.SetAllowSpellChecking(false);
     c.SetTextAlignment(AlignDefault);
-    c.ApplyDesign(Design(parent, p, lockLeft, tab, true, false));
+    c.ApplyDesign(Design(parent, p, lockLeft, tab, true, false, visible));
 }
 
 DesktopPopupMenu& AddPopupMenu(winMain& w, const char* name, const char* parent, Place p, bool lockLeft,
@@ -111,13 +112,66 @@ void AddRadioButton(winMain& w, const char* name, const char* parent, Place p, b
     c.ApplyDesign(Design(parent, p, lockLeft, tab, true, true));
 }
 
-void AddCheckBox(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
-                 const char* caption) {
+DesktopCheckBox& AddCheckBox(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
+                             const char* caption) {
     auto& c = w._AddControl(std::make_unique<DesktopCheckBox>(), name);
     c.SetCaption(caption);
     c.SetVisualState(DesktopCheckBox::Unchecked);
     c.ApplyDesign(Design(parent, p, lockLeft, tab, true, true));
+    return c;
 }
+
+// The drawn buttons: one face colour at rest, pressed, hovered and focused,
+// one border colour (also the split line), black caption in bold 14, the
+// kit's grey disabled look, corners of arc 30, and no keyboard focus.
+DesktopCustomButton& AddCustomButton(winMain& w, const char* name, const char* parent, Place p, int64_t tab,
+                                     const char* caption, bool enabled, Color face, Color border) {
+    auto& c = w._AddControl(std::make_unique<DesktopCustomButton>(), name);
+    CustomButtonStyle style;
+    style.ButtonColor = face;
+    style.ButtonDownColor = face;
+    style.ButtonHoverColor = face;
+    style.FocusColor = face;
+    style.BorderColor = border;
+    style.SplitLineColor = border;
+    style.TextColor = Color::RGB(0, 0, 0);
+    style.DisabledButtonColor = Color::RGB(224, 224, 224);
+    style.DisabledTextColor = Color::RGB(176, 176, 176);
+    style.DisabledBorderColor = Color::RGB(176, 176, 176);
+    style.HasHoverColor = false;
+    style.HasDBBackColor = false;
+    style.SeparateDarkModeStyle = false;
+    style.UseSystemFocusColor = true;
+    style.FocusDrawingType = 0;
+    style.AcceptFocus = false;
+    style.ButtonType = 0;
+    style.ToolButton = false;
+    style.Value = false;
+    style.ButtonShape = 0;
+    style.ArcSize = 30.0;
+    style.HasBorder = true;
+    style.DoubleBuffer = false;
+    style.AutoWidth = false;
+    style.MinWidth = 0;
+    style.MaxWidth = 0;
+    style.CaptionAlign = 2;
+    style.CaptionPlacement = 0;
+    style.CaptionDeltaX = 0;
+    style.CaptionDeltaY = 0;
+    style.IconAlign = 2;
+    style.IconDeltaX = 0;
+    style.IconDeltaY = 0;
+    style.AccessibilityLabel = "";
+    c.SetStyle(style);
+    c.SetCaption(caption);
+    ControlDesign d = Design(parent, p, true, tab, false, true, true, 14);
+    d.Enabled = enabled;
+    c.ApplyDesign(d);
+    return c;
+}
+
+constexpr Color kBrowseFace = Color::RGB(230, 230, 255);
+constexpr Color kBrowseBorder = Color::RGB(0, 0, 255);
 
 constexpr const char* kWindow = nullptr;
 
@@ -196,9 +250,91 @@ void winMain::_CreateControls0() {
 }
 
 void winMain::_CreateControls1() {
-    // The window's other controls (the rest of the keyword group, the
-    // chapter and combine groups, progress, log, timer and buttons) are
-    // created here, their TabIndex continuing from 32.
+    winMain& w = *this;
+    // The last row of the keyword group.
+    AddLabel(w, "lblKeywordMode", "grpSplitByKeyword", {40, 320, 140, 22}, true, 32, "Match Mode:");
+    AddPopupMenu(w, "popKeywordMode", "grpSplitByKeyword", {200, 316, 220, 28}, true, 33);
+
+    // The chapter group, hidden until the chapter method is chosen; its
+    // pattern row shows only for the pattern rule.
+    AddGroupBox(w, "grpSplitByChapter", kWindow, {20, 220, 920, 200}, true, 34, "Split By Chapter Options", false);
+    AddLabel(w, "lblChapterRule", "grpSplitByChapter", {40, 250, 200, 22}, true, 35, "Chapter Detection:");
+    DesktopPopupMenu& rule = AddPopupMenu(w, "popChapterRule", "grpSplitByChapter", {250, 246, 320, 28}, true, 36);
+    rule.SelectionChanged = [this](DesktopPopupMenu& sender) { popChapterRule_SelectionChanged(sender); };
+    AddLabel(w, "lblChapterRegex", "grpSplitByChapter", {40, 290, 160, 22}, true, 37, "Regex Pattern:", false);
+    AddTextField(w, "txtChapterRegex", "grpSplitByChapter", {210, 288, 360, 26}, true, 38, "", false);
+    AddCheckBox(w, "chkChapterKeepHeader", "grpSplitByChapter", {250, 330, 280, 22}, true, 39,
+                "Keep chapter header in chunk");
+
+    // The combine group below the option groups.
+    AddGroupBox(w, "grpCombine", kWindow, {20, 420, 920, 215}, true, 40, "Combine Back Options", true);
+    DesktopCheckBox& combine =
+        AddCheckBox(w, "chkEnableCombine", "grpCombine", {40, 450, 260, 22}, true, 41, "Enable Combine Back Mode");
+    combine.ValueChanged = [this](DesktopCheckBox& sender) { chkEnableCombine_ValueChanged(sender); };
+    AddLabel(w, "lblCombineInputDir", "grpCombine", {40, 480, 170, 22}, true, 42, "Split Files Folder:");
+    AddTextField(w, "txtCombineInputDir", "grpCombine", {220, 478, 430, 26}, true, 43, "");
+    AddLabel(w, "lblCombineOutputFile", "grpCombine", {40, 520, 200, 22}, true, 45, "Combined Output File:");
+    AddTextField(w, "txtCombineOutputFile", "grpCombine", {250, 518, 400, 26}, true, 46, "");
+    AddCheckBox(w, "chkCombineSortNumeric", "grpCombine", {40, 560, 320, 22}, true, 48,
+                "Sort by numeric sequence if present");
+    AddCheckBox(w, "chkCombineAddSeparator", "grpCombine", {380, 560, 280, 22}, true, 49,
+                "Insert blank line between files");
+    AddLabel(w, "lblCombineHint", "grpCombine", {40, 590, 520, 40}, true, 50,
+             "Combines .txt files in a folder into one output file.", true, 0, false);
+    DesktopCustomButton& browseFolder = AddCustomButton(w, "btnBrowseCombineInputDir", "grpCombine",
+                                                        {670, 476, 210, 28}, 52, "Browse...", true, kBrowseFace,
+                                                        kBrowseBorder);
+    browseFolder.Pressed = [this](DesktopCustomButton& sender) { btnBrowseCombineInputDir_Pressed(sender); };
+    DesktopCustomButton& browseOutput = AddCustomButton(w, "btnBrowseCombineOutputFile", "grpCombine",
+                                                        {670, 514, 210, 28}, 53, "Browse...", true, kBrowseFace,
+                                                        kBrowseBorder);
+    browseOutput.Pressed = [this](DesktopCustomButton& sender) { btnBrowseCombineOutputFile_Pressed(sender); };
+
+    // Status line, progress bar and the log, which fills the right-hand
+    // column and grows with the window. The status line follows no edge
+    // but the left one.
+    AddLabel(w, "lblProgress", kWindow, {20, 640, 300, 22}, true, 51, "Ready", true, kFontSize, true, false);
+
+    auto& bar = w._AddControl(std::make_unique<DesktopProgressBar>(), "prgProgress");
+    bar.SetIndeterminate(false);
+    bar.SetMaximumValue(1000);
+    bar.SetValue(0);
+    bar.ApplyDesign(Design(kWindow, {20, 660, 620, 22}, true, 52, false, false, true, 0));
+
+    auto& log = w._AddControl(std::make_unique<DesktopTextArea>(), "logStatus");
+    log.SetBackgroundColor(kWhite);
+    log.SetTextColor(kBlack);
+    log.SetText("");
+    log.SetReadOnly(true);
+    log.SetAllowTabs(false);
+    log.SetHasBorder(true);
+    log.SetHasVerticalScrollbar(true);
+    log.SetHasHorizontalScrollbar(false);
+    ControlDesign logDesign = Design(kWindow, {952, 20, 488, 664}, true, 55, false, false, true, 0);
+    logDesign.LockRight = true;
+    logDesign.LockBottom = true;
+    log.ApplyDesign(logDesign);
+
+    // The refresh timer: off until a job runs, ten ticks a second then.
+    auto& timer = w._AddControl(std::make_unique<Timer>(), "tmrUIRefresh");
+    timer.SetRunMode(Timer::Off);
+    timer.SetPeriod(100);
+
+    // Split and Cancel under the combine group.
+    DesktopCustomButton& split = AddCustomButton(w, "btnSplit", kWindow, {652, 652, 176, 32}, 56, "Split", true,
+                                                 Color::RGB(128, 255, 128), Color::RGB(0, 128, 0));
+    split.Pressed = [this](DesktopCustomButton& sender) { btnSplit_Pressed(sender); };
+    DesktopCustomButton& cancel = AddCustomButton(w, "btnCancel", kWindow, {840, 652, 100, 32}, 57, "Cancel", false,
+                                                  Color::RGB(255, 145, 145), Color::RGB(255, 0, 0));
+    cancel.Pressed = [this](DesktopCustomButton& sender) { btnCancel_Pressed(sender); };
+
+    // The Browse buttons of the output-folder and input rows.
+    DesktopCustomButton& browseOutputDir = AddCustomButton(w, "btnBrowseOutputDir", kWindow, {750, 57, 190, 28}, 58,
+                                                           "Browse...", true, kBrowseFace, kBrowseBorder);
+    browseOutputDir.Pressed = [this](DesktopCustomButton& sender) { btnBrowseOutputDir_Pressed(sender); };
+    DesktopCustomButton& browseInput = AddCustomButton(w, "btnBrowseInput", kWindow, {750, 17, 190, 28}, 59,
+                                                       "Browse...", true, kBrowseFace, kBrowseBorder);
+    browseInput.Pressed = [this](DesktopCustomButton& sender) { btnBrowseInput_Pressed(sender); };
 }
 
 void winMain::Event_Opening() {

@@ -12,8 +12,11 @@
 #include "engine/clsSplitJobState.h"
 #include "engine/thdWorker.h"
 #include "platform/desktop/DesktopControls.h"
+#include "platform/desktop/DesktopCustomButton.h"
 #include "platform/desktop/DesktopMenuItem.h"
+#include "platform/desktop/DesktopProgressBar.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/Timer.h"
 
 class winMain : public DesktopWindow {
 public:
@@ -26,8 +29,77 @@ public:
     // The open main window, or nullptr; builds nothing.
     static winMain* OpenInstance();
 
+    // ---- the controls, in creation order ----
+    // Each is found by its name on every call, as its class; a missing
+    // control or one of another class raises.
+    DesktopLabel& lblInputFilePath() const;
+    DesktopTextField& txtInputFilePath() const;
+    DesktopLabel& lblOutputDir() const;
+    DesktopTextField& txtOutputDir() const;
+    DesktopLabel& lblBaseName() const;
+    DesktopTextField& txtBaseName() const;
+    DesktopLabel& lblBaseHint() const;
+    DesktopLabel& lblStartSeq() const;
+    DesktopTextField& txtStartSeq() const;
+    DesktopLabel& lblOutputNaming() const;
+    DesktopPopupMenu& popOutputNaming() const;
+    DesktopLabel& lblSplitMethod() const;
+    DesktopPopupMenu& popSplitMethod() const;
+    DesktopGroupBox& grpSplitBySize() const;
+    DesktopLabel& lblTargetSize() const;
+    DesktopTextField& txtTargetSizeKB() const;
+    DesktopLabel& lblKB() const;
+    DesktopGroupBox& grpBoundary() const;
+    DesktopRadioButton& radNearestSentence() const;
+    DesktopRadioButton& radNearestParagraph1() const;
+    DesktopRadioButton& radNearestParagraph2() const;
+    DesktopGroupBox& grpSplitByParagraph() const;
+    DesktopLabel& lblParaMode() const;
+    DesktopPopupMenu& popParaMode() const;
+    DesktopLabel& lblParaMaxSize() const;
+    DesktopTextField& txtParaMaxSizeKB() const;
+    DesktopGroupBox& grpSplitByKeyword() const;
+    DesktopLabel& lblKeyword() const;
+    DesktopTextField& txtKeyword() const;
+    DesktopCheckBox& chkKeywordKeepDelimiter() const;
+    DesktopLabel& lblKeywordMode() const;
+    DesktopPopupMenu& popKeywordMode() const;
+    DesktopGroupBox& grpSplitByChapter() const;
+    DesktopLabel& lblChapterRule() const;
+    DesktopPopupMenu& popChapterRule() const;
+    DesktopLabel& lblChapterRegex() const;
+    DesktopTextField& txtChapterRegex() const;
+    DesktopCheckBox& chkChapterKeepHeader() const;
+    DesktopGroupBox& grpCombine() const;
+    DesktopCheckBox& chkEnableCombine() const;
+    DesktopLabel& lblCombineInputDir() const;
+    DesktopTextField& txtCombineInputDir() const;
+    DesktopLabel& lblCombineOutputFile() const;
+    DesktopTextField& txtCombineOutputFile() const;
+    DesktopCheckBox& chkCombineSortNumeric() const;
+    DesktopCheckBox& chkCombineAddSeparator() const;
+    DesktopLabel& lblCombineHint() const;
+    DesktopCustomButton& btnBrowseCombineInputDir() const;
+    DesktopCustomButton& btnBrowseCombineOutputFile() const;
+    DesktopLabel& lblProgress() const;
+    DesktopProgressBar& prgProgress() const;
+    DesktopTextArea& logStatus() const;
+    Timer& tmrUIRefresh() const;
+    DesktopCustomButton& btnSplit() const;
+    DesktopCustomButton& btnCancel() const;
+    DesktopCustomButton& btnBrowseOutputDir() const;
+    DesktopCustomButton& btnBrowseInput() const;
+
     // ---- handlers ----
     void popSplitMethod_SelectionChanged(DesktopPopupMenu& sender);
+    void popChapterRule_SelectionChanged(DesktopPopupMenu& sender);
+    void chkEnableCombine_ValueChanged(DesktopCheckBox& sender);
+    void btnBrowseCombineInputDir_Pressed(DesktopCustomButton& sender);
+    void btnBrowseCombineOutputFile_Pressed(DesktopCustomButton& sender);
+    void btnSplit_Pressed(DesktopCustomButton& sender);
+    void btnCancel_Pressed(DesktopCustomButton& sender);
+    void btnBrowseOutputDir_Pressed(DesktopCustomButton& sender);
+    void btnBrowseInput_Pressed(DesktopCustomButton& sender);
 
     // ---- menu items of the window's menu bar, by name ----
     DesktopMenuItem& HelpMenu();
