@@ -41,14 +41,25 @@ RegEx& RegEx::operator=(RegEx&& other) noexcept = default;
 RegEx::~RegEx() = default;
 
 RegEx RegEx::Compile(std::string_view pattern) {
-    auto impl = std::make_unique<Impl>();
-    int error = 0;
-    PCRE2_SIZE offset = 0;
     // UTF mode; bytes of a subject that are not valid UTF-8 simply never
     // match; "\C" (one byte, which could split a character) is refused.
     // Letter case is ignored, as in every other search of the program;
     // "(?-i)" in a pattern makes it count.
-    const uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C | PCRE2_CASELESS;
+    return CompileWithOptions(pattern, PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C | PCRE2_CASELESS);
+}
+
+RegEx RegEx::CompileCaselessLiteral(std::string_view text) {
+    // In UTF mode caseless matching follows Unicode's case folding for every
+    // character beyond ASCII (and K, S with the Kelvin and long s signs).
+    // PCRE2_UCP, which only changes \d, \w and the like, cannot be given
+    // with PCRE2_LITERAL and is not needed for a literal.
+    return CompileWithOptions(text, PCRE2_LITERAL | PCRE2_CASELESS | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF);
+}
+
+RegEx RegEx::CompileWithOptions(std::string_view pattern, uint32_t options) {
+    auto impl = std::make_unique<Impl>();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
     impl->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
                                &offset, nullptr);
     if (!impl->code) {
@@ -77,11 +88,28 @@ RegEx RegEx::Compile(std::string_view pattern) {
     return RegEx(std::move(impl), std::string(pattern));
 }
 
-bool RegEx::Search(std::string_view subject) {
-    const int rc = pcre2_match(mImpl->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
-                               mImpl->data, mImpl->context);
-    if (rc >= 0) return true;
-    if (rc == PCRE2_ERROR_NOMATCH) return false;
+bool RegEx::Search(std::string_view subject) { return Match(subject, 0, 0) >= 0; }
+
+bool RegEx::Find(std::string_view subject, size_t start, size_t& matchBegin, size_t& matchEnd) {
+    if (Match(subject, start, 0) < 0) return false;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(mImpl->data);
+    matchBegin = ovector[0];
+    matchEnd = ovector[1];
+    return true;
+}
+
+RegEx::AnchoredMatch RegEx::MatchAt(std::string_view subject, size_t start, size_t& matchEnd) {
+    const int rc = Match(subject, start, PCRE2_ANCHORED | PCRE2_PARTIAL_HARD);
+    if (rc == PCRE2_ERROR_PARTIAL) return AnchoredMatch::Partial;
+    if (rc < 0) return AnchoredMatch::No;
+    matchEnd = pcre2_get_ovector_pointer(mImpl->data)[1];
+    return AnchoredMatch::Yes;
+}
+
+int RegEx::Match(std::string_view subject, size_t start, uint32_t options) {
+    const int rc = pcre2_match(mImpl->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                               options, mImpl->data, mImpl->context);
+    if (rc >= 0 || rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL) return rc;
     switch (rc) {
         case PCRE2_ERROR_MATCHLIMIT:
         case PCRE2_ERROR_DEPTHLIMIT:

@@ -23,6 +23,13 @@ public:
     // user when the pattern is not valid.
     static RegEx Compile(std::string_view pattern);
 
+    // Compiles `text` as a literal (no character in it is special) that
+    // matches without regard to letter case in every script: Unicode's
+    // case folding, one character for one, so "ȘCOALA" finds "școala" and
+    // "ΟΔΟΣ" finds "οδος". An occurrence may take more or fewer bytes than
+    // `text` (the Kelvin sign matches "k").
+    static RegEx CompileCaselessLiteral(std::string_view text);
+
     RegEx(RegEx&& other) noexcept;
     RegEx& operator=(RegEx&& other) noexcept;
     RegEx(const RegEx&) = delete;
@@ -37,8 +44,23 @@ public:
     // One object serves one thread at a time (it owns its match buffers).
     bool Search(std::string_view subject);
 
+    // The first match that begins at or after byte `start` (a character
+    // boundary): True with its byte range in the subject, False when there
+    // is none. Raises like Search.
+    bool Find(std::string_view subject, size_t start, size_t& matchBegin, size_t& matchEnd);
+
+    // Whether a match begins exactly at byte `start`. Partial: the subject
+    // ends before it can tell, all of it from `start` on being the start of
+    // a possible match. On Yes, `matchEnd` is where the match ends.
+    enum class AnchoredMatch { No, Partial, Yes };
+    AnchoredMatch MatchAt(std::string_view subject, size_t start, size_t& matchEnd);
+
 private:
     struct Impl;
+    static RegEx CompileWithOptions(std::string_view pattern, uint32_t options);
+    // Runs one match; returns PCRE2's result after turning failures into
+    // RuntimeException.
+    int Match(std::string_view subject, size_t start, uint32_t options);
     explicit RegEx(std::unique_ptr<Impl> impl, std::string pattern);
     std::unique_ptr<Impl> mImpl;
     std::string mPattern;
