@@ -122,4 +122,7 @@ private:
     // A larger input is examined on several threads, one per this many bytes
     // (tests make it tiny to exercise the seams between the stretches).
     int64_t mExamineBytesPerThread = int64_t{64} << 20;
+    // Bytes read at a time while the input is examined (the conversion
+    // reads four times as many); tests make it tiny.
+    size_t mPrepareBlockBytes = size_t{1} << 20;
 };

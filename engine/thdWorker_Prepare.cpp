@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 #ifdef __SSE2__
@@ -23,8 +25,6 @@
 #include "platform/core/TextStreams.h"
 
 namespace {
-
-constexpr size_t kBlock = 4 << 20;
 
 struct InputFacts {
     bool validUTF8 = true;
@@ -162,7 +162,9 @@ private:
     int64_t consumed = 0;
 };
 
-constexpr size_t kExamineBlock = 1 << 20;
+// Asked once per block by every long loop of the preparation: True once
+// a stop has been requested, and the preparation then ends at once.
+using StopTest = std::function<bool()>;
 
 // What one stretch of the file holds.
 struct RangeFacts {
@@ -171,14 +173,15 @@ struct RangeFacts {
 };
 
 // Examines [begin, end) of the file (end < 0: to the end of the file).
-RangeFacts ExamineRange(const FolderItem& file, int64_t begin, int64_t end) {
+// Returns early, with what it has, when a stop is requested.
+RangeFacts ExamineRange(const FolderItem& file, int64_t begin, int64_t end, size_t block, const StopTest& stop) {
     InputExaminer examiner;
     auto in = BinaryInputStream::Open(file);
-    std::string buffer(kExamineBlock + 4, '\0');
+    std::string buffer(block + 4, '\0');
     size_t carried = 0;
     int64_t pos = begin;
-    while (!examiner.Settled()) {
-        const size_t want = end < 0 ? kExamineBlock : static_cast<size_t>(std::min<int64_t>(kExamineBlock, end - pos));
+    while (!examiner.Settled() && !stop()) {
+        const size_t want = end < 0 ? block : static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block), end - pos));
         const size_t got = want > 0 ? in->ReadAt(buffer.data() + carried, want, pos) : 0;
         pos += static_cast<int64_t>(got);
         const size_t have = carried + got;
@@ -194,13 +197,14 @@ RangeFacts ExamineRange(const FolderItem& file, int64_t begin, int64_t end) {
     return range;
 }
 
-// True when Windows-1252 defines every byte of [begin, begin + length).
-bool RangeDefinedIn1252(const FolderItem& file, int64_t begin, int64_t length) {
+// True when Windows-1252 defines every byte of [begin, begin + length)
+// (or a stop was requested before that was known).
+bool RangeDefinedIn1252(const FolderItem& file, int64_t begin, int64_t length, size_t block, const StopTest& stop) {
     InputExaminer examiner;
     auto in = BinaryInputStream::Open(file);
-    std::string buffer(kExamineBlock, '\0');
-    for (int64_t pos = begin; pos < begin + length && examiner.facts.allDefinedIn1252;) {
-        const size_t got = in->ReadAt(buffer.data(), static_cast<size_t>(std::min<int64_t>(kExamineBlock, begin + length - pos)), pos);
+    std::string buffer(block, '\0');
+    for (int64_t pos = begin; pos < begin + length && examiner.facts.allDefinedIn1252 && !stop();) {
+        const size_t got = in->ReadAt(buffer.data(), static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block), begin + length - pos)), pos);
         if (got == 0) break;
         examiner.ScanUndefined(reinterpret_cast<const unsigned char*>(buffer.data()), got);
         pos += static_cast<int64_t>(got);
@@ -237,8 +241,9 @@ void ParallelFor(size_t n, F fn) {
 
 // The facts of the whole file. A large file is examined in stretches on
 // several threads at once, each beginning at the start of a character; the
-// answers combine into the same facts a single pass gives.
-InputFacts ExamineInput(const FolderItem& file, int64_t bytesPerThread) {
+// answers combine into the same facts a single pass gives. Nothing when a
+// stop was requested.
+std::optional<InputFacts> ExamineInput(const FolderItem& file, int64_t bytesPerThread, size_t block, const StopTest& stop) {
     const int64_t size = file.Length();
     const auto cores = static_cast<int64_t>(std::max(1u, std::thread::hardware_concurrency()));
     const auto parts = static_cast<size_t>(std::clamp<int64_t>(size / std::max<int64_t>(1, bytesPerThread), 1, std::min<int64_t>(cores, 8)));
@@ -261,7 +266,8 @@ InputFacts ExamineInput(const FolderItem& file, int64_t bytesPerThread) {
     offsets.push_back(n > 1 ? size : -1);  // a single pass reads on to the real end
 
     std::vector<RangeFacts> ranges(n);
-    ParallelFor(n, [&](size_t k) { ranges[k] = ExamineRange(file, offsets[k], offsets[k + 1]); });
+    ParallelFor(n, [&](size_t k) { ranges[k] = ExamineRange(file, offsets[k], offsets[k + 1], block, stop); });
+    if (stop()) return std::nullopt;
 
     InputFacts facts;
     for (const RangeFacts& r : ranges) {
@@ -274,8 +280,9 @@ InputFacts ExamineInput(const FolderItem& file, int64_t bytesPerThread) {
         // Windows-1252; now that the file is not UTF-8 they decide it too.
         std::vector<char> defined(n, 1);
         ParallelFor(n, [&](size_t k) {
-            if (ranges[k].validBytes > 0) defined[k] = RangeDefinedIn1252(file, offsets[k], ranges[k].validBytes);
+            if (ranges[k].validBytes > 0) defined[k] = RangeDefinedIn1252(file, offsets[k], ranges[k].validBytes, block, stop);
         });
+        if (stop()) return std::nullopt;
         facts.allDefinedIn1252 = std::all_of(defined.begin(), defined.end(), [](char d) { return d != 0; });
     }
     return facts;
@@ -301,13 +308,17 @@ SingleByteTable MakeSingleByteTable(bool windows1252) {
     return table;
 }
 
-void WriteSingleByteConversion(const FolderItem& input, TextOutputStream& out, bool windows1252) {
+// Both conversions return False, leaving the copy unfinished, when a stop
+// is requested.
+bool WriteSingleByteConversion(const FolderItem& input, TextOutputStream& out, bool windows1252, size_t blockBytes,
+                               const StopTest& stop) {
     const SingleByteTable table = MakeSingleByteTable(windows1252);
     auto in = BinaryInputStream::Open(input);
     std::string block;
     std::string converted;
     for (;;) {
-        in->Read(block, kBlock);
+        if (stop()) return false;
+        in->Read(block, blockBytes);
         if (block.empty()) break;
         converted.resize(block.size() * 3);
         auto* dst = reinterpret_cast<unsigned char*>(converted.data());
@@ -322,14 +333,16 @@ void WriteSingleByteConversion(const FolderItem& input, TextOutputStream& out, b
         out.Write(std::string_view(converted.data(), dst - reinterpret_cast<unsigned char*>(converted.data())));
     }
     in->Close();
+    return true;
 }
 
-void WriteNormalizedUTF8(const FolderItem& input, TextOutputStream& out) {
+bool WriteNormalizedUTF8(const FolderItem& input, TextOutputStream& out, size_t blockBytes, const StopTest& stop) {
     auto in = BinaryInputStream::Open(input);
     std::string block;
     std::string pending;  // bytes of a character cut off at the end of the last block
     for (;;) {
-        in->Read(block, kBlock);
+        if (stop()) return false;
+        in->Read(block, blockBytes);
         if (block.empty()) break;
         pending.append(block);
         // Keep back a character whose bytes are not all here yet.
@@ -339,6 +352,7 @@ void WriteNormalizedUTF8(const FolderItem& input, TextOutputStream& out) {
     }
     out.Write(modTextSplitUtils::NormalizeSmartQuotes(pending));
     in->Close();
+    return true;
 }
 
 }  // namespace
@@ -348,7 +362,15 @@ bool thdWorker::PrepareSplitInputFile() {
     mPreparedInputIsTemp = false;
     try {
         if (!InputFile) throw RuntimeException("No input file was chosen.");
-        const InputFacts facts = ExamineInput(*InputFile, mExamineBytesPerThread);
+        // A stop is seen once per block of the examination and of the
+        // conversion; the preparation then ends without a word, writing no
+        // chunk, and the job ends "Cancelled" (an unfinished copy goes at
+        // its end).
+        const StopTest stop = [this] { return ShouldStop(); };
+        const std::optional<InputFacts> examined =
+            ExamineInput(*InputFile, mExamineBytesPerThread, mPrepareBlockBytes, stop);
+        if (!examined) return false;
+        const InputFacts& facts = *examined;
         if (facts.validUTF8 && !facts.needsNormalization) {
             mPreparedInputIsNormalized = true;
             Log("Input file encoding detected as UTF-8.");
@@ -371,11 +393,12 @@ bool thdWorker::PrepareSplitInputFile() {
             if (out) mTempCopyOnDisk = candidate;
         }
 
-        if (facts.validUTF8) {
-            WriteNormalizedUTF8(*InputFile, *out);
-        } else {
-            WriteSingleByteConversion(*InputFile, *out, facts.allDefinedIn1252);
-        }
+        // The conversion's blocks are larger: it writes as it reads.
+        const size_t convertBlock = mPrepareBlockBytes * 4;
+        const bool complete = facts.validUTF8
+                                  ? WriteNormalizedUTF8(*InputFile, *out, convertBlock, stop)
+                                  : WriteSingleByteConversion(*InputFile, *out, facts.allDefinedIn1252, convertBlock, stop);
+        if (!complete) return false;
         out->Close();
 
         mPreparedInputFile = mTempCopyOnDisk;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
@@ -249,4 +250,64 @@ TEST_F(Preparation, AFailedRemovalOfTheCopyIsLoggedButNotCounted) {
     EXPECT_EQ(state->ErrorsCount, 0);
     EXPECT_FALSE(thdWorkerTestAccess::PreparedInputFile(worker).has_value());
     EXPECT_EQ(TempNames().size(), 1u);
+}
+
+// A stop is seen once per block of the examination and of the conversion:
+// the job ends "Cancelled" within a block or two of the request, writes no
+// chunk, counts no error and leaves no copy behind.
+TEST_F(Preparation, AStopDuringThePreparationEndsItWithinABlock) {
+    namespace fs = std::filesystem;
+    constexpr size_t kBlock = 64;
+    std::string utf8;
+    while (utf8.size() < 200 * kBlock) utf8 += "plain words and caf\xC3\xA9 ";
+    struct Case { const char* what; std::string raw; bool stopWhileConverting; };
+    const Case cases[] = {
+        {"examining UTF-8 that needs nothing", utf8, false},
+        {"examining Windows-1252", "\x93" + utf8 + "\xE9", false},
+        {"normalising UTF-8 into the copy", utf8 + "`", true},
+        {"converting Windows-1252 into the copy", "\x93" + utf8 + "\xE9", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.Path() / "out");
+        fs::create_directory(dir.Path() / "out");
+        auto job = std::make_shared<clsSplitJobState>();
+        thdWorker w;
+        w.JobState = job;
+        w.Mode = JobModes::Split;
+        w.SplitMethod = SplitBySize;
+        w.TargetSizeKB = 1;
+        w.BaseName = "Book";
+        w.StartSequence = 1;
+        w.OutputDirectory = dir.Child("out");
+        w.InputFile = dir.Write("input.txt", c.raw);
+        thdWorkerTestAccess::SetPrepareBlockBytes(w, kBlock);
+
+        // Counts the reads of the input; the fifth one counted (of the
+        // conversion, or of the examination) requests the stop.
+        int counted = 0;
+        int afterStop = 0;
+        std::function<void()> onRead = [&] {
+            const bool converting = !TempNames().empty();
+            if (job->CancelRequested) {
+                ++afterStop;
+            } else if (converting == c.stopWhileConverting && ++counted == 5) {
+                job->CancelRequested = true;
+            }
+            FaultInjection::Before(FaultInjection::Op::Read, "input.txt", onRead);
+        };
+        FaultInjection::Before(FaultInjection::Op::Read, "input.txt", onRead);
+        job->Start();
+        w.RunJobHere();
+        FaultInjection::Clear();
+
+        EXPECT_EQ(counted, 5);
+        EXPECT_LE(afterStop, 1);
+        EXPECT_EQ(job->CurrentMessage(), "Cancelled");
+        EXPECT_EQ(job->ErrorsCount, 0);
+        EXPECT_EQ(job->OutputFilesWritten, 0);
+        EXPECT_TRUE(fs::is_empty(dir.Path() / "out"));
+        EXPECT_TRUE(TempNames().empty());
+        EXPECT_EQ(dir.Read("input.txt"), c.raw);
+    }
 }

@@ -20,5 +20,6 @@ public:
     }
     static void UpdateProgress(thdWorker& w, int64_t done, int64_t total) { w.UpdateProgress(done, total); }
     static void SetExamineBytesPerThread(thdWorker& w, int64_t bytes) { w.mExamineBytesPerThread = bytes; }
+    static void SetPrepareBlockBytes(thdWorker& w, size_t bytes) { w.mPrepareBlockBytes = bytes; }
     static void SetSplitReadBlockBytes(thdWorker& w, size_t bytes) { w.mSplitReadBlockBytes = bytes; }
 };
