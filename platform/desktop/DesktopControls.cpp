@@ -194,17 +194,6 @@ void DesktopTextArea::SetReadOnly(bool value) {
     setUndoRedoEnabled(!value);
 }
 
-void DesktopTextArea::SetHasVerticalScrollbar(bool value) {
-    setVerticalScrollBarPolicy(value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-}
-
-void DesktopTextArea::SetHasHorizontalScrollbar(bool value) {
-    setHorizontalScrollBarPolicy(value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(value ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-}
-
-void DesktopTextArea::SetHasBorder(bool value) { setFrameShape(value ? QFrame::StyledPanel : QFrame::NoFrame); }
-
 void DesktopTextArea::SetTextColor(const ColorGroup& color) {
     mTextColor = color;
     SetRoleColor(QPalette::Text, color);

@@ -116,16 +116,6 @@ public:
     bool ReadOnly() const { return isReadOnly(); }
     // A read-only area keeps no undo history.
     void SetReadOnly(bool value);
-    // False: the Tab key moves the focus on instead of typing a tab.
-    bool AllowTabs() const { return !tabChangesFocus(); }
-    void SetAllowTabs(bool value) { setTabChangesFocus(!value); }
-    bool HasVerticalScrollbar() const { return verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff; }
-    void SetHasVerticalScrollbar(bool value);
-    // Without a horizontal scroll bar long lines wrap at the area's width.
-    bool HasHorizontalScrollbar() const { return horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff; }
-    void SetHasHorizontalScrollbar(bool value);
-    bool HasBorder() const { return frameShape() != QFrame::NoFrame; }
-    void SetHasBorder(bool value);
     const std::optional<ColorGroup>& TextColor() const { return mTextColor; }
     void SetTextColor(const ColorGroup& color);
     const std::optional<ColorGroup>& BackgroundColor() const { return mBackgroundColor; }

@@ -83,28 +83,6 @@ QImage Quarters(int width, int height) {
     return image;
 }
 
-double Luminance(const QColor& c) {
-    auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-double Contrast(const QColor& a, const QColor& b) {
-    double la = Luminance(a), lb = Luminance(b);
-    if (la < lb) std::swap(la, lb);
-    return (la + 0.05) / (lb + 0.05);
-}
-
-QPalette DarkPalette() {
-    QPalette p(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
-    p.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-    p.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-    p.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
-    p.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
-    return p;
-}
-
 // Every test starts and ends with no about or licence window, no cached
 // donation picture, and the application's files in a folder of its own
 // holding a 380 x 210 picture.
