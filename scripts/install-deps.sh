@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev
   libgmock-dev
   fonts-dejavu-core
+  fonts-noto-color-emoji
 )
 
 missing=()
