@@ -33,6 +33,9 @@ void Picture::SetApplicationFilesFolder(std::optional<std::filesystem::path> fol
 std::shared_ptr<Picture> Picture::FromApplicationFiles(const std::vector<std::string>& names) {
     const std::filesystem::path folder = ApplicationFilesFolder();
     for (const std::string& name : names) {
+        // Only a regular file: a FIFO or a device would never end reading.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(folder / name, error)) continue;
         QImageReader reader(QString::fromStdString((folder / name).string()));
         QImage image = reader.read();
         if (!image.isNull()) return std::make_shared<Picture>(std::move(image));

@@ -27,9 +27,9 @@ public:
     // A drawing surface on this picture; draw through it while it lives.
     ::Graphics Graphics();
 
-    // The first of the named files among the application's own files that
-    // reads as a picture, or nullptr when none does (a missing or
-    // unreadable file is no failure).
+    // The first of the named regular files among the application's own
+    // files that reads as a picture, or nullptr when none does (a missing
+    // or unreadable file is no failure).
     static std::shared_ptr<Picture> FromApplicationFiles(const std::vector<std::string>& names);
     // Where the application's own files lie: the executable's folder,
     // unless a test chose another (nullopt: the executable's again).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
@@ -729,18 +731,23 @@ TEST_F(AboutWindowsTest, PictureIsStretchedToFillItsViewer) {
 TEST_F(AboutWindowsTest, MissingOrUnreadablePictureLeavesTheViewerEmpty) {
     const struct {
         const char* what;
-        std::string bytes;  // nullopt-like: "-" means no file
+        std::string bytes;  // "-": no file; "fifo": a named pipe of that name
     } cases[] = {
         {"missing", "-"},
         {"empty", ""},
         {"not a picture", "this is text, not a PNG"},
         {"cut off", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"a pipe", "fifo"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CloseAll();
         std::filesystem::remove(dir.Path() / "DonatePayPal.png");
-        if (c.bytes != "-") dir.Write("DonatePayPal.png", c.bytes);
+        if (c.bytes == "fifo") {
+            ASSERT_EQ(::mkfifo((dir.Path() / "DonatePayPal.png").c_str(), 0600), 0);
+        } else if (c.bytes != "-") {
+            dir.Write("DonatePayPal.png", c.bytes);
+        }
         winAbout::ShowInstance();
         winAbout& w = winAbout::Instance();
         ProcessEvents();
