@@ -15,9 +15,8 @@ void DesktopImageViewer::SetImage(std::shared_ptr<Picture> image) {
 void DesktopImageViewer::paintEvent(QPaintEvent* /*event*/) {
     if (!mImage) return;
     QPainter painter(this);
-    const QImage& image = mImage->Image();
-    const QPoint at((width() - image.width()) / 2, (height() - image.height()) / 2);
-    painter.drawImage(at, image);
+    const QPoint at((width() - mImage->Width()) / 2, (height() - mImage->Height()) / 2);
+    painter.drawImage(at, mImage->Image());
 }
 
 void DesktopImageViewer::mousePressEvent(QMouseEvent* event) {

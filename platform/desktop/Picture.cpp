@@ -1,6 +1,10 @@
 #include "platform/desktop/Picture.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <QImageReader>
 #include <QPainter>
 
@@ -14,12 +18,20 @@ Picture::Picture(int width, int height) {
     if (width < 1 || width > kMaximumSide || height < 1 || height > kMaximumSide)
         throw RuntimeException("A picture of " + std::to_string(width) + " by " + std::to_string(height) +
                                " cannot be made: each side must be from 1 to 32767.");
-    mImage = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    // As many pixels as the screen shows in that many layout units, so a
+    // picture drawn into it stays sharp on a high-resolution screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? std::max<qreal>(1.0, screen->devicePixelRatio()) : 1.0;
+    mImage = QImage(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)),
+                    QImage::Format_ARGB32_Premultiplied);
     if (mImage.isNull()) throw RuntimeException("Not enough memory for a picture of that size.");
+    mImage.setDevicePixelRatio(ratio);
     mImage.fill(Qt::transparent);
+    mWidth = width;
+    mHeight = height;
 }
 
-Picture::Picture(QImage image) : mImage(std::move(image)) {}
+Picture::Picture(QImage image) : mImage(std::move(image)), mWidth(mImage.width()), mHeight(mImage.height()) {}
 
 ::Graphics Picture::Graphics() { return ::Graphics(mImage); }
 

@@ -20,8 +20,10 @@ public:
     Picture(int width, int height);
     explicit Picture(QImage image);
 
-    int Width() const { return mImage.width(); }
-    int Height() const { return mImage.height(); }
+    // In layout units; a new picture holds more pixels on a high-resolution
+    // screen, a loaded one a pixel per unit.
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
     const QImage& Image() const { return mImage; }
 
     // A drawing surface on this picture; draw through it while it lives.
@@ -38,6 +40,8 @@ public:
 
 private:
     QImage mImage;
+    int mWidth = 0;
+    int mHeight = 0;
 };
 
 class QPainter;

@@ -712,14 +712,18 @@ TEST_F(AboutWindowsTest, PictureIsStretchedToFillItsViewer) {
         const std::shared_ptr<Picture> shown = w.imgDonate().Image();
         ASSERT_TRUE(shown);
         ASSERT_EQ(QSize(shown->Width(), shown->Height()), QSize(190, 105));
-        // Each quarter of the source fills the same quarter of the viewer.
+        // Each quarter of the source fills the same quarter of the viewer,
+        // with every pixel the screen has for it.
         const QImage& image = shown->Image();
-        EXPECT_EQ(image.pixelColor(2, 2), kTopLeft);
-        EXPECT_EQ(image.pixelColor(187, 2), kTopRight);
-        EXPECT_EQ(image.pixelColor(2, 102), kBottomLeft);
-        EXPECT_EQ(image.pixelColor(187, 102), kBottomRight);
-        EXPECT_EQ(image.pixelColor(40, 20), kTopLeft);
-        EXPECT_EQ(image.pixelColor(150, 85), kBottomRight);
+        const qreal ratio = image.devicePixelRatio();
+        EXPECT_EQ(image.size(), QSize(std::ceil(190 * ratio), std::ceil(105 * ratio)));
+        auto at = [&](int x, int y) { return image.pixelColor(int(x * ratio), int(y * ratio)); };
+        EXPECT_EQ(at(2, 2), kTopLeft);
+        EXPECT_EQ(at(187, 2), kTopRight);
+        EXPECT_EQ(at(2, 102), kBottomLeft);
+        EXPECT_EQ(at(187, 102), kBottomRight);
+        EXPECT_EQ(at(40, 20), kTopLeft);
+        EXPECT_EQ(at(150, 85), kBottomRight);
         // The shared picture stays as loaded.
         const std::shared_ptr<Picture> shared = DonatePayPal();
         ASSERT_TRUE(shared);
