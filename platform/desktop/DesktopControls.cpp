@@ -163,11 +163,22 @@ std::string DesktopTextArea::Text() const {
     return toPlainText().toStdString();
 }
 
+namespace {
+// Characters (code points) in UTF-8 text: every byte that does not continue
+// a character begins one.
+int64_t CountCharacters(std::string_view text) {
+    int64_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+}  // namespace
+
 void DesktopTextArea::SetText(std::string_view text) {
     mEditingInCode = true;
     setPlainText(Q(text));
     mEditingInCode = false;
     mText.assign(text);
+    mCharacters = CountCharacters(text);
     mTextExact = true;
 }
 
@@ -178,8 +189,55 @@ void DesktopTextArea::AddText(std::string_view text) {
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(Q(text));
     mEditingInCode = false;
-    if (mTextExact) mText.append(text);
+    if (mTextExact) {
+        mText.append(text);
+        mCharacters += CountCharacters(text);
+    }
     ScrollToEnd();
+}
+
+int DesktopTextArea::DocumentPosition(int64_t characters) const {
+    const int end = document()->characterCount() - 1;
+    if (characters <= 0) return 0;
+    if (mTextExact && characters >= mCharacters) return end;
+    const QString all = toPlainText();
+    int64_t seen = 0;
+    int i = 0;
+    while (i < all.size() && seen < characters) {
+        i += (all.at(i).isHighSurrogate() && i + 1 < all.size() && all.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        ++seen;
+    }
+    return std::min(i, end);
+}
+
+int64_t DesktopTextArea::Characters(int documentPosition) const {
+    const QString all = toPlainText();
+    const int stop = std::min<int>(documentPosition, static_cast<int>(all.size()));
+    int64_t n = 0;
+    for (int i = 0; i < stop; ++i) n += !all.at(i).isLowSurrogate();
+    return n;
+}
+
+int64_t DesktopTextArea::SelectionStart() const { return Characters(textCursor().selectionStart()); }
+
+int64_t DesktopTextArea::SelectionLength() const {
+    const QTextCursor cursor = textCursor();
+    return Characters(cursor.selectionEnd()) - Characters(cursor.selectionStart());
+}
+
+void DesktopTextArea::SetSelectionStart(int64_t position) {
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(DocumentPosition(position));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void DesktopTextArea::SetSelectionLength(int64_t length) {
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    cursor.setPosition(start);
+    if (length > 0) cursor.setPosition(DocumentPosition(Characters(start) + length), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 void DesktopTextArea::ScrollToEnd() {

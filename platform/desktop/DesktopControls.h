@@ -113,6 +113,14 @@ public:
     // Appends the text at the end and brings the end into view.
     void AddText(std::string_view text);
     void ScrollToEnd();
+    // The selection, in characters from the start of the text. Setting the
+    // start puts the insertion point there (with nothing selected) and
+    // brings it into view; a start at or past the end is the end, at no
+    // cost that grows with the text. Reading it counts through the text.
+    int64_t SelectionStart() const;
+    void SetSelectionStart(int64_t position);
+    int64_t SelectionLength() const;
+    void SetSelectionLength(int64_t length);
     bool ReadOnly() const { return isReadOnly(); }
     // A read-only area keeps no undo history.
     void SetReadOnly(bool value);
@@ -139,8 +147,13 @@ private:
     std::optional<ColorGroup> mBackgroundColor;
     // The text as given, while it is what the area holds.
     std::string mText;
+    int64_t mCharacters = 0;  // in mText
     bool mTextExact = true;
     bool mEditingInCode = false;
+
+    // The document position of a character position, and back.
+    int DocumentPosition(int64_t characters) const;
+    int64_t Characters(int documentPosition) const;
 };
 
 class DesktopPopupMenu : public QComboBox, public DesktopUIControl {

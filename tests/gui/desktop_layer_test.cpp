@@ -262,6 +262,37 @@ TEST(DesktopControls, TextAreaKeepsTheEndInViewAsTextIsAdded) {
     delete w;
 }
 
+TEST(DesktopControls, TextAreaSelectionCountsCharacters) {
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& area = w->_AddControl(std::make_unique<DesktopTextArea>(), "log");
+    area.ApplyDesign(At(0, 0, 280, 180, true, true, false, false));
+    // Eight characters: a four-byte emoji counts one, the line feed one.
+    area.SetText("ab\xF0\x9F\x98\x80" "c\nd\xC3\xA9" "f");
+    struct Case {
+        int64_t start, length;
+        const char* selected;  // as Qt gives it, a line break as U+2029
+        int64_t readStart, readLength;
+    };
+    const Case cases[] = {
+        {0, 0, "", 0, 0},
+        {2, 2, "\xF0\x9F\x98\x80" "c", 2, 2},
+        {3, 3, "c\xE2\x80\xA9" "d", 3, 3},
+        {5, 100, "d\xC3\xA9" "f", 5, 3},
+        {8, 0, "", 8, 0},
+        {500, 0, "", 8, 0},  // past the end: the end
+        {-4, 1, "a", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + "+" + std::to_string(c.length));
+        area.SetSelectionStart(c.start);
+        area.SetSelectionLength(c.length);
+        EXPECT_EQ(area.textCursor().selectedText().toStdString(), c.selected);
+        EXPECT_EQ(area.SelectionStart(), c.readStart);
+        EXPECT_EQ(area.SelectionLength(), c.readLength);
+    }
+    delete w;
+}
+
 TEST(DesktopControls, TextAreaFollowsWhatTheUserTyped) {
     EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
     auto& area = w->_AddControl(std::make_unique<DesktopTextArea>(), "notes");

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLocale>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <functional>
 #include <stdexcept>
@@ -394,6 +396,64 @@ TEST(SecondHalfTheme, ReadableOnADarkDesktop) {
     ExpectReadable(*w);
     delete w;
     QApplication::setPalette(saved);
+}
+
+TEST(SecondHalfLocale, TheSameWindowInAnyLocale) {
+    const QLocale saved;
+    for (const char* name : {"de_DE", "tr_TR", "ar_EG", "zh_CN", "C"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        winMain* w = DesktopWindow::Create<CreatedWindow>();
+        ProcessEvents();
+        for (const Row& r : kRows) {
+            SCOPED_TRACE(r.name);
+            DesktopUIControl& c = *w->Control(r.name);
+            EXPECT_EQ(QRect(c.Left(), c.Top(), c.Width(), c.Height()), QRect(r.left, r.top, r.width, r.height));
+            if (r.text != nullptr) {
+                EXPECT_EQ(Caption(c, r.kind), r.text);
+            }
+            ExpectCaptionFits(c, r.kind);
+        }
+        delete w;
+    }
+    QLocale::setDefault(saved);
+}
+
+// ---------------------------------------------------------------- picture
+
+// The window as drawn offscreen: the drawn buttons in their colours, the
+// white log on the pale window. The picture is kept in the build folder.
+TEST_F(SecondHalfTest, ThePictureShowsTheButtonsAndTheLog) {
+    const QImage picture = w->Content()->grab().toImage();
+    ASSERT_EQ(picture.size() / picture.devicePixelRatio(), QSize(1460, 700));
+    picture.save(QStringLiteral(PARCELOR_BINARY_DIR "/main_window.png"));
+    const qreal ratio = picture.devicePixelRatio();
+    const auto at = [&](int x, int y) { return picture.pixelColor(QPoint(x, y) * ratio); };
+    struct Spot {
+        const char* what;
+        int x, y;
+        QColor colour;
+    };
+    const Spot spots[] = {
+        {"Split face", 672, 668, QColor(128, 255, 128)},
+        {"Split border", 652, 668, QColor(0, 128, 0)},
+        {"Cancel, disabled", 860, 668, QColor(224, 224, 224)},
+        {"Cancel border, disabled", 840, 668, QColor(176, 176, 176)},
+        {"input Browse face", 770, 31, QColor(230, 230, 255)},
+        {"input Browse border, top edge", 845, 17, QColor(0, 0, 255)},
+        {"folder Browse face", 690, 490, QColor(230, 230, 255)},
+        {"log", 1200, 400, QColor(Qt::white)},
+        {"window between the groups and the log", 946, 300, kPaleYellow},
+        {"window left of Split's rounded corner", 652, 652, kPaleYellow},
+    };
+    for (const Spot& s : spots) EXPECT_EQ(at(s.x, s.y).name(), s.colour.name()) << s.what;
+
+    // Half way: the bar's left part is filled, its right part not.
+    w->prgProgress().SetValue(500);
+    const QImage half = w->Content()->grab().toImage();
+    const auto halfAt = [&](int x, int y) { return half.pixelColor(QPoint(x, y) * ratio); };
+    EXPECT_NE(halfAt(100, 671), halfAt(560, 671));
+    EXPECT_EQ(halfAt(560, 671), at(560, 671)) << "the empty part as before";
 }
 
 // ---------------------------------------------------------------- handlers
