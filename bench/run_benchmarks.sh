@@ -148,4 +148,9 @@ bench "Windows-1252 prepare" 1.0 setup_prepare \
     sh -c 'iconv -f CP1252 -t UTF-8 "$1" > "$2"' sh "$CORPUS_1252" "$WORK/iconv.txt"
 
 rm -rf "$WORK"
+
+# The window's log area filling with one line per chunk of a long job.
+if [ -x "$BUILD_DIR/bench/log_append" ]; then
+    "$BUILD_DIR/bench/log_append" 2>/dev/null | tee -a "$RESULTS"
+fi
 echo "results also in $RESULTS"
