@@ -108,10 +108,17 @@ bool HasClass(DesktopUIControl* c, Kind k) {
     }
 }
 
+// The window as its layout creates it: the controller's opening, which
+// fills the popups and sets the start values, does not run.
+class LayoutOnlyMain : public winMain {
+protected:
+    void Event_Opening() override {}
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        w = DesktopWindow::Create<winMain>();
+        w = DesktopWindow::Create<LayoutOnlyMain>();
         ProcessEvents();
     }
     void TearDown() override { delete w; }

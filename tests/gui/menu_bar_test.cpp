@@ -64,7 +64,9 @@ TEST(MainMenuBar, SharedInstanceIsBuiltOnce) {
 }
 
 TEST(MainMenuBar, ItemsNamesCaptionsAndShortcuts) {
-    MainMenuBar& bar = MainMenuBar::Instance();
+    // A bar as built: the shared one carries what an open main window did
+    // to it (its Edit menu hidden).
+    MainMenuBar bar;
     std::vector<DesktopMenuItem*> all;
     Walk(bar, all);
     ASSERT_EQ(all.size(), std::size(kItems));

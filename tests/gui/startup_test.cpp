@@ -23,6 +23,7 @@ const std::string kFail =
 // An application object as start-up makes it, with a self-test that counts
 // its runs.
 struct OpeningFixture : ::testing::Test {
+    OpeningFixture() { app.SetMenuBar(&MainMenuBar::Instance()); }
     DialogHookGuard hook;
     App app;
     int runs = 0;

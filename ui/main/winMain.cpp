@@ -337,14 +337,6 @@ void winMain::_CreateControls1() {
     browseInput.Pressed = [this](DesktopCustomButton& sender) { btnBrowseInput_Pressed(sender); };
 }
 
-void winMain::Event_Opening() {
-    // The controller fills the popups and sets the start values here.
-}
-
-void winMain::popSplitMethod_SelectionChanged(DesktopPopupMenu& /*sender*/) {
-    // Shows the option group of the chosen split method; the controller's.
-}
-
 void winMain::StopRunningJob() {
     // No job can run yet. With jobs, this sets the running job's
     // CancelRequested and joins its worker before the application quits.

@@ -152,6 +152,9 @@ private:
     void SetSplitControlsEnabled(bool enabled);
     void SetCombineControlsEnabled(bool enabled);
 
+    // ---- the job's refresh: every tick of tmrUIRefresh ----
+    void HandleUIRefresh(Timer& sender);
+
     // ---- state the controller carries from one event to the next ----
     // The size field's text kept for the character-count method.
     std::string mCharacterCountText;
