@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -13,6 +14,8 @@
 #include "platform/desktop/DesktopApplication.h"
 #include "platform/desktop/DesktopMenuItem.h"
 #include "platform/desktop/Dialogs.h"
+#include "ui/about/winAbout.h"
+#include "ui/about/winLicense.h"
 #include "ui/main/winMain.h"
 
 namespace {
@@ -63,7 +66,8 @@ TEST_F(ControllerMenus, EachItemIsReachedByItsName) {
 }
 
 TEST_F(ControllerMenus, TheHelpItemsHaveHandlersOnTheWindow) {
-    for (const char* name : {"HelpDocumentation"}) EXPECT_TRUE(w->HasMenuHandler(name)) << name;
+    for (const char* name : {"HelpAbout", "HelpDocumentation", "HelpLicenseAgreement"})
+        EXPECT_TRUE(w->HasMenuHandler(name)) << name;
     for (const char* name : {"FileQuit", "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear",
                              "EditSelectAll", "HelpMenu", "EditMenu", "FileMenu"})
         EXPECT_FALSE(w->HasMenuHandler(name)) << name << " runs no code of the program's own";
@@ -82,6 +86,67 @@ TEST_F(ControllerMenus, DocumentationOpensTheGuideBesideTheExecutableWhetherOrNo
     EXPECT_EQ(shown[0].text, "file://" + exe.Parent().NativePath() + "/User.html");
     EXPECT_EQ(Dialogs::PendingAnswers(), 1u);
     EXPECT_TRUE(w->_HelpDocumentation_Action());
+}
+
+// The open windows of class W.
+template <class W>
+int OpenWindows() {
+    int n = 0;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<W*>(t); d != nullptr && !d->IsClosed()) ++n;
+    return n;
+}
+
+TEST_F(ControllerMenus, AboutShowsTheOneAboutWindowAgainAndAgain) {
+    w->HelpAbout().Action()->trigger();
+    ProcessEvents();
+    winAbout* about = winAbout::OpenInstance();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_FALSE(about->isModal());
+    w->HelpAbout().Action()->trigger();
+    ProcessEvents();
+    EXPECT_EQ(OpenWindows<winAbout>(), 1);
+
+    // Its OK button only hides it; the next About shows the same window.
+    about->Button1().click();
+    ProcessEvents();
+    EXPECT_FALSE(about->isVisible());
+    w->HelpAbout().Action()->trigger();
+    ProcessEvents();
+    EXPECT_EQ(winAbout::OpenInstance(), about);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_TRUE(w->isEnabled()) << "the main window stays usable";
+    about->hide();
+}
+
+TEST_F(ControllerMenus, LicenseAgreementShowsOneWindowAndANewOneAfterItsOk) {
+    w->HelpLicenseAgreement().Action()->trigger();
+    ProcessEvents();
+    winLicense* first = winLicense::OpenInstance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+    first->txtLicense().SetText("typed over");
+    w->HelpLicenseAgreement().Action()->trigger();
+    ProcessEvents();
+    EXPECT_EQ(OpenWindows<winLicense>(), 1);
+    EXPECT_EQ(winLicense::OpenInstance(), first);
+    EXPECT_EQ(first->txtLicense().Text(), "typed over") << "the open window is shown, not rebuilt";
+
+    // OK closes it; the next choice builds a new window with the full text.
+    QPointer<winLicense> closed(first);
+    first->btnOK().click();
+    ProcessEvents();
+    EXPECT_TRUE(closed.isNull() || closed->IsClosed());
+    w->HelpLicenseAgreement().Action()->trigger();
+    ProcessEvents();
+    winLicense* second = winLicense::OpenInstance();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(OpenWindows<winLicense>(), 1);
+    EXPECT_NE(second->txtLicense().Text(), "typed over");
+    second->Close();
+    ProcessEvents();
 }
 
 // The guide shipped beside the program: plain HTML that stands alone.

@@ -4,6 +4,8 @@
 #include "platform/core/RuntimeException.h"
 #include "platform/desktop/DesktopApplication.h"
 #include "platform/desktop/Dialogs.h"
+#include "ui/about/winAbout.h"
+#include "ui/about/winLicense.h"
 #include "ui/main/winMain.h"
 
 namespace {
@@ -42,7 +44,20 @@ DesktopQuitMenuItem& winMain::FileQuit() { return MenuItemAs<DesktopQuitMenuItem
 
 void winMain::AddMenuHandlers(DesktopWindow& target) {
     winMain& window = dynamic_cast<winMain&>(target);
+    _AddMenuHandler("HelpAbout", [&window] { return window._HelpAbout_Action(); });
     _AddMenuHandler("HelpDocumentation", [&window] { return window._HelpDocumentation_Action(); });
+    _AddMenuHandler("HelpLicenseAgreement", [&window] { return window._HelpLicenseAgreement_Action(); });
+}
+
+// Both windows are not modal: the main window, its job and its refresh go on.
+bool winMain::_HelpAbout_Action() {
+    winAbout::Instance().Show();
+    return true;
+}
+
+bool winMain::_HelpLicenseAgreement_Action() {
+    winLicense::Instance().Show();
+    return true;
 }
 
 bool winMain::_HelpDocumentation_Action() {
