@@ -103,9 +103,9 @@ void ApplySetting(thdWorker& w, const std::string& name, const std::string& valu
 }
 
 int64_t ParseAnswer(const std::string& value) {
-    if (value == "overwrite") return DecisionOverwrite;
-    if (value == "skip") return DecisionSkip;
-    if (value == "cancel") return DecisionCancel;
+    if (value == "overwrite") return DecisionChoices::DecisionOverwrite;
+    if (value == "skip") return DecisionChoices::DecisionSkip;
+    if (value == "cancel") return DecisionChoices::DecisionCancel;
     throw UsageError{"--answer must be overwrite, skip or cancel, not \"" + value + "\"."};
 }
 
@@ -118,7 +118,7 @@ void Print(const std::string& text) {
 
 int main(int argc, char** argv) {
     auto worker = std::make_unique<thdWorker>();
-    int64_t answer = DecisionCancel;
+    int64_t answer = DecisionChoices::DecisionCancel;
     try {
         bool baseNameGiven = false;
         worker->StartSequence = 1;

@@ -38,7 +38,7 @@ std::string clsSplitJobState::TakeLog() {
 void clsSplitJobState::Start() {
     std::lock_guard<std::mutex> lock(mMutex);
     CancelRequested = false;
-    DecisionChoice = DecisionNone;
+    DecisionChoice = DecisionChoices::DecisionNone;
     NeedsDecision = false;
     mDecisionTargetPath.clear();
     ErrorsCount = 0;
@@ -52,7 +52,7 @@ void clsSplitJobState::Start() {
 void clsSplitJobState::AskDecision(std::string_view path) {
     std::lock_guard<std::mutex> lock(mMutex);
     mDecisionTargetPath.assign(path);
-    DecisionChoice = DecisionNone;
+    DecisionChoice = DecisionChoices::DecisionNone;
     NeedsDecision = true;
     mCurrentMessage = "Waiting for overwrite decision...";
 }

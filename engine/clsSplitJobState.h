@@ -9,12 +9,7 @@
 #include <string>
 #include <string_view>
 
-enum DecisionChoices : int64_t {
-    DecisionNone = 0,
-    DecisionOverwrite = 1,
-    DecisionSkip = 2,
-    DecisionCancel = 3,
-};
+#include "engine/JobSettingCodes.h"
 
 class clsSplitJobState {
 public:
@@ -24,7 +19,7 @@ public:
     virtual ~clsSplitJobState() = default;
 
     std::atomic<bool> CancelRequested{false};
-    std::atomic<int64_t> DecisionChoice{DecisionNone};
+    std::atomic<int64_t> DecisionChoice{DecisionChoices::DecisionNone};
     std::atomic<int64_t> DoneUnits{0};
     std::atomic<int64_t> ErrorsCount{0};
     std::atomic<bool> IsRunning{false};

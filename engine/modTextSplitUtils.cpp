@@ -78,9 +78,9 @@ int64_t FindParagraphBoundaryBytes(std::string_view text, bool blankLine) {
 
 int64_t FindSizeBoundaryBytes(std::string_view text, int64_t boundaryMode) {
     switch (boundaryMode) {
-        case NearestParagraph2: return FindParagraphBoundaryBytes(text, true);
-        case NearestParagraph1: return FindParagraphBoundaryBytes(text, false);
-        case NearestSentence: return FindSentenceBoundaryBytes(text);
+        case SplitBoundaryModes::NearestParagraph2: return FindParagraphBoundaryBytes(text, true);
+        case SplitBoundaryModes::NearestParagraph1: return FindParagraphBoundaryBytes(text, false);
+        case SplitBoundaryModes::NearestSentence: return FindSentenceBoundaryBytes(text);
         default: return -1;
     }
 }
@@ -221,7 +221,7 @@ std::string FormatOutputFileName(std::string_view baseName, int64_t number, int6
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     if (negative) digits.insert(0, 1, '-');
     std::string name;
-    if (namingMode == NumberBeforeName) {
+    if (namingMode == NamingModes::NumberBeforeName) {
         name.append(digits).append(" - ").append(baseName);
     } else {
         name.append(baseName).append(" - ").append(digits);

@@ -13,12 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/JobSettingCodes.h"
 #include "platform/core/FolderItem.h"
 
 namespace modTextSplitUtils {
-
-enum SplitBoundaryModes : int64_t { NearestSentence = 0, NearestParagraph1 = 1, NearestParagraph2 = 2 };
-enum NamingModes : int64_t { NumberAfterName = 0, NumberBeforeName = 1 };
 
 // ---- the marks the boundary rules look for ----
 // A sentence ends at one of these marks (all ASCII, so a byte scan finds

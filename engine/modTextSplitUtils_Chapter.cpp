@@ -1,6 +1,6 @@
 // Chapter headers: which lines open a new chapter.
+#include "engine/JobSettingCodes.h"
 #include "engine/modTextSplitUtils.h"
-#include "engine/thdWorker.h"
 #include "platform/core/RegEx.h"
 #include "platform/core/Text.h"
 
@@ -8,15 +8,15 @@ namespace modTextSplitUtils {
 
 bool IsChapterHeader(std::string_view line, int64_t rule, RegEx* regex) {
     switch (rule) {
-        case RegexPattern:
+        case ChapterRules::RegexPattern:
             // The search sees the line as read, leading white space included.
             return regex != nullptr && regex->Search(line);
-        case MarkdownHeadings: {
+        case ChapterRules::MarkdownHeadings: {
             const std::string_view trimmed = Text::TrimLeft(line);
             // The "#" stands at 0, so any blank after it counts.
             return !trimmed.empty() && trimmed.front() == '#' && trimmed.find(' ') != std::string_view::npos;
         }
-        case ChapterLines:
+        case ChapterRules::ChapterLines:
             return Text::StartsWithIgnoreCase(Text::TrimLeft(line), "Chapter");
         default:
             return false;

@@ -89,11 +89,11 @@ void thdWorker::RunSplitJob() {
     }
     if (!PrepareSplitInputFile()) return;
     switch (SplitMethod) {
-        case SplitBySize: RunSplitBySize(); break;
-        case SplitByParagraph: RunSplitByParagraph(); break;
-        case SplitByKeyword: RunSplitByKeyword(); break;
-        case SplitByChapter: RunSplitByChapter(); break;
-        case SplitByCharacterCount: RunSplitByCharacterCount(); break;
+        case SplitMethods::SplitBySize: RunSplitBySize(); break;
+        case SplitMethods::SplitByParagraph: RunSplitByParagraph(); break;
+        case SplitMethods::SplitByKeyword: RunSplitByKeyword(); break;
+        case SplitMethods::SplitByChapter: RunSplitByChapter(); break;
+        case SplitMethods::SplitByCharacterCount: RunSplitByCharacterCount(); break;
         default: Log("No split method selected."); break;
     }
 }

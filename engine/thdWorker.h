@@ -9,22 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/JobSettingCodes.h"
 #include "engine/clsSplitJobState.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Thread.h"
-
-enum class JobModes : int64_t { Split = 0, Combine = 1 };
-
-enum SplitMethods : int64_t {
-    SplitBySize = 0,
-    SplitByParagraph = 1,
-    SplitByKeyword = 2,
-    SplitByChapter = 3,
-    SplitByCharacterCount = 4,
-};
-enum ParagraphModes : int64_t { OneOrMoreNewlines = 0, TwoOrMoreNewlines = 1 };
-enum KeywordModes : int64_t { Exact = 0, CaseInsensitive = 1 };
-enum ChapterRules : int64_t { ChapterLines = 0, MarkdownHeadings = 1, RegexPattern = 2 };
 
 class thdWorker : public Thread {
 public:

@@ -87,13 +87,13 @@ bool thdWorker::EnsureOutputFile(const FolderItem& file, bool& skip) {
     }
 
     JobState->AskDecision(file.NativePath());
-    while (JobState->DecisionChoice.load() == DecisionNone && !ShouldStop()) Thread::SleepCurrent(50);
+    while (JobState->DecisionChoice.load() == DecisionChoices::DecisionNone && !ShouldStop()) Thread::SleepCurrent(50);
     JobState->NeedsDecision = false;
 
     if (ShouldStop()) return false;
 
     switch (JobState->DecisionChoice.load()) {
-        case DecisionOverwrite:
+        case DecisionChoices::DecisionOverwrite:
             try {
                 file.Remove();
             } catch (const std::exception& e) {
@@ -101,20 +101,20 @@ bool thdWorker::EnsureOutputFile(const FolderItem& file, bool& skip) {
                 Log(std::string("Unable to remove existing file: ") + e.what());
                 return false;
             }
-            JobState->DecisionChoice = DecisionNone;
+            JobState->DecisionChoice = DecisionChoices::DecisionNone;
             return true;
-        case DecisionSkip:
+        case DecisionChoices::DecisionSkip:
             skip = true;
-            JobState->DecisionChoice = DecisionNone;
+            JobState->DecisionChoice = DecisionChoices::DecisionNone;
             return true;
-        case DecisionCancel:
+        case DecisionChoices::DecisionCancel:
             JobState->CancelRequested = true;
-            JobState->DecisionChoice = DecisionNone;
+            JobState->DecisionChoice = DecisionChoices::DecisionNone;
             return false;
         default:
             // An answer of no known kind removes nothing; the writer then
             // finds the file still there and asks again.
-            JobState->DecisionChoice = DecisionNone;
+            JobState->DecisionChoice = DecisionChoices::DecisionNone;
             return true;
     }
 }

@@ -27,7 +27,7 @@ void thdWorker::RunSplitByChapter() {
     // The pattern goes through the same compile as the window's check; its
     // searches run under limits, and a limit hit ends the job as an error.
     std::optional<RegEx> regex;
-    if (ChapterRule == RegexPattern && !Text::IsBlank(ChapterRegexPattern))
+    if (ChapterRule == ChapterRules::RegexPattern && !Text::IsBlank(ChapterRegexPattern))
         regex.emplace(RegEx::Compile(ChapterRegexPattern));
     RegEx* const pattern = regex ? &*regex : nullptr;
 

@@ -117,7 +117,7 @@ void thdWorker::RunSplitByKeyword() {
     carry.keyword = modTextSplitUtils::NormalizeSmartQuotes(Keyword);
     carry.keepKeyword = KeepKeywordDelimiter;
     carry.longest = carry.keyword.size();
-    if (KeywordMode == CaseInsensitive && !carry.keyword.empty()) {
+    if (KeywordMode == KeywordModes::CaseInsensitive && !carry.keyword.empty()) {
         carry.caseless.emplace(RegEx::CompileCaselessLiteral(carry.keyword));
         carry.longest = 4 * static_cast<size_t>(Text::CharacterCount(carry.keyword));
     }

@@ -79,7 +79,7 @@ void thdWorker::RunSplitByParagraph() {
         }
         const bool blank = Text::IsBlank(line);
         blankRun = blank ? blankRun + 1 : 0;
-        const bool paragraphBreak = ParagraphMode == TwoOrMoreNewlines ? blankRun > 1 : blank;
+        const bool paragraphBreak = ParagraphMode == ParagraphModes::TwoOrMoreNewlines ? blankRun > 1 : blank;
         if (paragraphBreak) {
             goOn = ProcessParagraph(paragraph, pendingChunk, maxBytes, number);
             paragraph.clear();

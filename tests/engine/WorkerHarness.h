@@ -64,7 +64,7 @@ private:
         while (!mDone) {
             if (mState.NeedsDecision) {
                 const size_t i = static_cast<size_t>(mAsked.load());
-                const int64_t answer = i < mAnswers.size() ? mAnswers[i] : DecisionCancel;
+                const int64_t answer = i < mAnswers.size() ? mAnswers[i] : DecisionChoices::DecisionCancel;
                 mPaths.push_back(mState.DecisionTargetPath());
                 ++mAsked;
                 if (answer == kStopInstead) {
@@ -106,7 +106,7 @@ struct JobOutcome {
 // Starts the record, runs the worker on its thread and answers every
 // overwrite question with `answer` (DecisionOverwrite, DecisionSkip or
 // DecisionCancel) until the job ends.
-inline JobOutcome RunJob(thdWorker& worker, int64_t answer = DecisionCancel) {
+inline JobOutcome RunJob(thdWorker& worker, int64_t answer = DecisionChoices::DecisionCancel) {
     if (!worker.JobState) worker.JobState = std::make_shared<ScriptedJobState>();
     clsSplitJobState& job = *worker.JobState;
     job.Start();

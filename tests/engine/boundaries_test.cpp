@@ -5,6 +5,8 @@
 
 #include "engine/modTextSplitUtils.h"
 
+using namespace SplitBoundaryModes;
+
 using namespace modTextSplitUtils;
 
 namespace {

@@ -15,6 +15,10 @@
 #include "WorkerHarness.h"
 #include "thdWorkerTestAccess.h"
 
+using namespace DecisionChoices;
+using namespace SplitMethods;
+using namespace ChapterRules;
+
 namespace {
 
 class ChunkWriter : public ::testing::Test {

@@ -18,6 +18,10 @@
 #include "engine/thdWorker.h"
 #include "support/TempDir.h"
 
+using namespace SplitMethods;
+using namespace ChapterRules;
+using namespace DecisionChoices;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 
 #include "engine/clsSplitJobState.h"
 
+using namespace DecisionChoices;
+
 TEST(JobRecord, FreshRecordHoldsEmptyValues) {
     clsSplitJobState r;
     EXPECT_FALSE(r.IsRunning);

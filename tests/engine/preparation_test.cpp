@@ -17,6 +17,8 @@
 #include "support/TempDir.h"
 #include "thdWorkerTestAccess.h"
 
+using namespace SplitMethods;
+
 namespace {
 
 // What the preparation must produce, computed on the whole text at once.

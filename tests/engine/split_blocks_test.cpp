@@ -13,6 +13,10 @@
 #include "platform/core/Text.h"
 #include "WorkerHarness.h"
 
+using namespace SplitMethods;
+using namespace SplitBoundaryModes;
+using namespace DecisionChoices;
+
 namespace {
 
 using namespace modTextSplitUtils;

@@ -15,6 +15,10 @@
 #include "engine/modTextSplitUtils.h"
 #include "support/TempDir.h"
 
+using namespace SplitMethods;
+using namespace ChapterRules;
+using namespace DecisionChoices;
+
 namespace {
 
 using Files = std::map<std::string, std::string>;

@@ -10,6 +10,10 @@
 #include "platform/core/FaultInjection.h"
 #include "WorkerHarness.h"
 
+using namespace SplitMethods;
+using namespace KeywordModes;
+using namespace DecisionChoices;
+
 namespace {
 
 constexpr size_t kDefaultBlock = 0;  // keep the worker's own block size

@@ -11,6 +11,10 @@
 #include "platform/core/FaultInjection.h"
 #include "WorkerHarness.h"
 
+using namespace SplitMethods;
+using namespace ParagraphModes;
+using namespace DecisionChoices;
+
 namespace {
 
 // A paragraph of exactly `bytes` bytes: a line of letters and a blank line.

@@ -1,6 +1,7 @@
 // The main window's controls as the user meets them: the start values, the
 // option group of the chosen split method, which controls can be used in
 // split mode, in combine mode and while a job runs, and the Browse buttons.
+#include "engine/JobSettingCodes.h"
 #include "engine/modTextSplitUtils.h"
 #include "platform/core/Text.h"
 #include "platform/desktop/Dialogs.h"
@@ -42,7 +43,7 @@ void winMain::InitializeControls() {
     txtTargetSizeKB().SetText(kSizeStartText);
     mSizeValueKBText = kSizeStartText;
     mCharacterCountText = kCharacterCountStartText;
-    mLastSplitMethod = SplitBySize;
+    mLastSplitMethod = SplitMethods::SplitBySize;
     txtStartSeq().SetText("1");
     chkKeywordKeepDelimiter().SetValue(true);
     chkChapterKeepHeader().SetValue(true);
@@ -77,13 +78,13 @@ void winMain::UpdateSplitGroupVisibility() {
 
     // Keep what was typed for the meaning being left.
     if (row != mLastSplitMethod) {
-        if (mLastSplitMethod == SplitByCharacterCount)
+        if (mLastSplitMethod == SplitMethods::SplitByCharacterCount)
             mCharacterCountText = std::string(Text::Trim(txtTargetSizeKB().Text()));
-        else if (mLastSplitMethod == SplitBySize)
+        else if (mLastSplitMethod == SplitMethods::SplitBySize)
             mSizeValueKBText = std::string(Text::Trim(txtTargetSizeKB().Text()));
     }
 
-    if (row == SplitByCharacterCount) {
+    if (row == SplitMethods::SplitByCharacterCount) {
         grpSplitBySize().SetCaption("Split By Character Count Options");
         lblTargetSize().SetText("Target Character Count:");
         lblKB().SetText("(characters)");
@@ -98,14 +99,14 @@ void winMain::UpdateSplitGroupVisibility() {
     }
     mLastSplitMethod = row;
 
-    grpSplitBySize().SetVisible(row == SplitBySize || row == SplitByCharacterCount);
-    grpSplitByParagraph().SetVisible(row == SplitByParagraph);
-    grpSplitByKeyword().SetVisible(row == SplitByKeyword);
-    grpSplitByChapter().SetVisible(row == SplitByChapter);
+    grpSplitBySize().SetVisible(row == SplitMethods::SplitBySize || row == SplitMethods::SplitByCharacterCount);
+    grpSplitByParagraph().SetVisible(row == SplitMethods::SplitByParagraph);
+    grpSplitByKeyword().SetVisible(row == SplitMethods::SplitByKeyword);
+    grpSplitByChapter().SetVisible(row == SplitMethods::SplitByChapter);
 }
 
 void winMain::UpdateChapterRegexVisibility() {
-    const bool pattern = popChapterRule().SelectedRowIndex() == RegexPattern;
+    const bool pattern = popChapterRule().SelectedRowIndex() == ChapterRules::RegexPattern;
     lblChapterRegex().SetVisible(pattern);
     txtChapterRegex().SetVisible(pattern);
 }
