@@ -1,9 +1,10 @@
 #pragma once
 // The program's one menu bar: File, Edit and Help. One shared instance,
 // built on first use, is both the application's and the main window's menu
-// bar. The bar only builds its items: the quit item quits by itself, the
-// main window serves the Help items by name, and nothing serves the Edit
-// items (the main window hides that menu).
+// bar. The bar only builds its items and attaches no handler to any of
+// them: the quit item quits by itself, a window serves an item by
+// registering a handler under the item's name, and an item that no window
+// serves does nothing.
 #include <memory>
 
 #include "platform/desktop/DesktopMenuItem.h"

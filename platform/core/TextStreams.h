@@ -77,7 +77,10 @@ public:
     // Returns nullptr when an entry of that name exists; raises on any other
     // failure.
     static std::unique_ptr<TextOutputStream> CreateExclusive(const FolderItem& file, unsigned mode);
-    ~TextOutputStream();  // closes without reporting; call Close() to learn of errors
+    // Closes the file without writing the bytes still buffered and without
+    // reporting anything: only Close() writes everything and tells whether
+    // the file was written.
+    ~TextOutputStream();
     TextOutputStream(const TextOutputStream&) = delete;
     TextOutputStream& operator=(const TextOutputStream&) = delete;
 
