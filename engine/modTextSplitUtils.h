@@ -113,8 +113,9 @@ void SortCombineFiles(std::vector<FolderItem>& files, bool numberedFirst);
 // Appends the lines of `file` to `out`, each ended by the native line ending
 // (CR LF and a lone CR read as line endings, the last line ended like the
 // others, the five typographic characters made plain). Streams the file in
-// large blocks. `shouldStop` is asked between blocks; once it says True the
-// line being copied is finished and nothing further is read.
-void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop);
+// large blocks. `shouldStop` is asked before each block; once it says True
+// nothing further is read or written and the result is False (True: the
+// whole file was copied).
+bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop);
 
 }  // namespace modTextSplitUtils

@@ -181,9 +181,8 @@ void SortCombineFiles(std::vector<FolderItem>& files, bool numberedFirst) {
 // Copies one file's lines to `out`. What the line reader would give line
 // by line (CR LF and a lone CR read as line endings; the last line ended
 // like every other) is produced a block at a time, so nothing is done per
-// line. A stop is seen between blocks and takes effect at the end of the
-// line being copied.
-void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop) {
+// line. A stop is seen before every block.
+bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop) {
     auto in = BinaryInputStream::Open(file);
     std::string block;
     std::string text;        // what is read and not yet written: its line endings made native
@@ -204,25 +203,13 @@ void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
         text.erase(0, whole);
     };
 
-    for (;;) {
-        // Once a stop is requested only the rest of the line being copied
-        // is still wanted.
-        const bool stop = shouldStop();
-        if (stop && !midLine) break;
-        if (atEnd) break;
+    while (!atEnd) {
+        if (shouldStop()) return false;
         in->Read(block, kBlock);
         if (block.empty()) break;
         atEnd = block.size() < kBlock;  // a short read is the last one
         const size_t before = text.size();
         AppendWithNativeLineEndings(text, block, pendingCR);
-        if (stop) {
-            const size_t lf = text.find('\n', before);
-            if (lf != std::string::npos) {
-                text.resize(lf + 1);
-                midLine = false;
-                break;
-            }
-        }
         if (text.size() > before) midLine = text.back() != '\n';
         emitWhole(false);
     }
@@ -230,6 +217,7 @@ void AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
     emitWhole(true);
     if (midLine) out.Write(EndOfLine);
     in->Close();
+    return true;
 }
 
 }  // namespace modTextSplitUtils

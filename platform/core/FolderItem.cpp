@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/core/FaultInjection.h"
 #include "platform/core/RuntimeException.h"
@@ -117,6 +118,12 @@ void FolderItem::Remove() const {
         err = errno;
     }
     ThrowSystemError("Cannot remove", NativePath(), err);
+}
+
+void FolderItem::RenameTo(const FolderItem& target) const {
+    if (int err = FaultInjection::Check(FaultInjection::Op::Rename, target.NativePath()))
+        ThrowSystemError("Cannot replace", target.NativePath(), err);
+    if (::rename(mPath.c_str(), target.mPath.c_str()) != 0) ThrowSystemError("Cannot replace", target.NativePath(), errno);
 }
 
 bool FolderItem::IsSameFileAs(const FolderItem& other) const {

@@ -49,6 +49,11 @@ public:
     // empty folder). Raises when that fails.
     void Remove() const;
 
+    // Gives this entry the path of `target`, in one step, replacing the
+    // entry there (a link, never its target). Both must be on one file
+    // system (beside each other, say). Raises when that fails.
+    void RenameTo(const FolderItem& target) const;
+
     // True when both name the same file on disk (links followed); False
     // when either does not exist.
     bool IsSameFileAs(const FolderItem& other) const;

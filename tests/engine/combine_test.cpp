@@ -157,6 +157,14 @@ public:
 
     void Put(const std::string& name, std::string_view bytes) { tmp.Write("in/" + name, bytes); }
 
+    // Files of unfinished combined text (".part") left anywhere in the fixture.
+    int PartialFiles() const {
+        int n = 0;
+        for (const auto& e : fs::recursive_directory_iterator(tmp.Path()))
+            if (e.path().extension() == ".part") ++n;
+        return n;
+    }
+
     JobOutcome Run(bool numberedFirst = true, bool separator = false) {
         thdWorker w;
         w.JobState = job;
@@ -266,7 +274,11 @@ TEST_F(Combine, LargeFilesGiveWhatALineReaderWouldGive) {
     }
 }
 
-TEST_F(Combine, OutputIsNeverOneOfItsOwnInputs) {
+// Only the output's own directory entry is left out of the inputs. A link
+// to the output, or the output being a link to an input, makes no input
+// disappear: the output is written as a new file and only its own entry is
+// replaced, so the linked file is read, never written.
+TEST_F(Combine, OnlyTheOutputsOwnEntryIsLeftOutOfTheInputs) {
     struct Case {
         const char* name;
         std::function<void(Combine&)> arrange;
@@ -282,27 +294,49 @@ TEST_F(Combine, OutputIsNeverOneOfItsOwnInputs) {
              t.output = t.in.Child("out.txt");
          },
          "a\n", false},
-        {"a link in the folder to the output",
+        {"output in the input folder, reached by another path",
+         [](Combine& t) {
+             t.Put("a 001.txt", "a");
+             t.Put("out.txt", "old");
+             fs::create_directory_symlink(t.in.Path(), t.tmp.Path() / "same");
+             t.output = t.tmp.Child("same/out.txt");
+         },
+         "a\n", false},
+        {"output in the input folder, a hard link of an input there",
+         [](Combine& t) {
+             t.Put("b 002.txt", "b");
+             fs::create_hard_link(t.in.Path() / "b 002.txt", t.in.Path() / "out.txt");
+             t.output = t.in.Child("out.txt");
+         },
+         "b\n", false, "b"},
+        {"a symbolic link in the folder to the output",
          [](Combine& t) {
              t.Put("a 001.txt", "a");
              t.tmp.Write("combined.txt", "old");
              fs::create_symlink(t.output.Path(), t.in.Path() / "b 002.txt");
          },
-         "a\n", false},
+         "a\nold\n", false},
         {"a hard link in the folder to the output",
          [](Combine& t) {
              t.Put("a 001.txt", "a");
              t.tmp.Write("combined.txt", "old");
              fs::create_hard_link(t.output.Path(), t.in.Path() / "b 002.txt");
          },
-         "a\n", false, "old"},
-        {"the output is a link to a file in the folder; that file is left alone",
+         "a\nold\n", false, "old"},
+        {"the output is a symbolic link to a file in the folder",
          [](Combine& t) {
              t.Put("a 001.txt", "a");
              t.Put("b 002.txt", "b");
              fs::create_symlink(t.in.Path() / "b 002.txt", t.output.Path());
          },
-         "a\n", false, "b"},
+         "a\nb\n", false, "b"},
+        {"the output is a hard link of a file in the folder",
+         [](Combine& t) {
+             t.Put("a 001.txt", "a");
+             t.Put("b 002.txt", "b");
+             fs::create_hard_link(t.in.Path() / "b 002.txt", t.output.Path());
+         },
+         "a\nb\n", false, "b"},
         {"the output is the only text file: nothing to combine, output untouched",
          [](Combine& t) {
              t.Put("out.txt", "old");
@@ -320,6 +354,7 @@ TEST_F(Combine, OutputIsNeverOneOfItsOwnInputs) {
         SCOPED_TRACE(c.name);
         output = tmp.Child("combined.txt");
         fs::remove_all(in.Path());
+        fs::remove(tmp.Path() / "same");
         fs::remove(output.Path());
         fs::create_directory(in.Path());
         c.arrange(*this);
@@ -333,98 +368,124 @@ TEST_F(Combine, OutputIsNeverOneOfItsOwnInputs) {
             EXPECT_EQ(r.OutputFilesWritten, 0);
         } else {
             EXPECT_EQ(r.OutputFilesWritten, 1);
+            EXPECT_FALSE(fs::is_symlink(output.Path()));
         }
         // The output is a new file: neither a link's target nor another
         // name of the old file is changed.
         if (c.otherAfter) {
             EXPECT_EQ(TempDir::ReadPath(in.Path() / "b 002.txt"), c.otherAfter);
         }
+        EXPECT_EQ(PartialFiles(), 0);
     }
 }
 
-TEST_F(Combine, FailuresAreWorkerErrorsAndKeepWhatWasWritten) {
+// A combine that fails or is cancelled writes nothing: an old output stays
+// byte for byte as it was (or no output appears), nothing is counted as
+// written, and the unfinished text beside the output is removed.
+TEST_F(Combine, AFailedOrCancelledCombineLeavesTheOldOutput) {
     struct Case {
         const char* name;
         std::function<void(Combine&)> arrange;
-        const char* logPrefix;
+        const char* logPrefix;  // of the last line
         int64_t doneUnits;
-        const char* outputAfter;  // nullptr: no output file
+        const char* status;
     };
     const Case cases[] = {
-        {"output cannot be created",
+        {"output folder missing",
          [](Combine& t) { t.output = t.tmp.Child("missing/combined.txt"); }, "Worker error: Cannot create ", 0,
-         nullptr},
+         "Completed with errors"},
         {"output path is a folder",
-         [](Combine& t) { fs::create_directories(t.output.Path() / "x"); }, "Worker error: Cannot replace ", 0,
-         nullptr},
+         [](Combine& t) { fs::create_directories(t.output.Path() / "x"); }, "Worker error: Cannot replace ", 3,
+         "Completed with errors"},
         {"an input cannot be read",
          [](Combine&) { FaultInjection::Arm(FaultInjection::Op::Read, "b 002.txt", EIO, -1); },
-         "Worker error: Cannot read ", 1, "a\n"},
-        {"the output cannot be written",
+         "Worker error: Cannot read ", 1, "Completed with errors"},
+        {"the new output cannot be written",
          [](Combine&) { FaultInjection::Arm(FaultInjection::Op::Write, "combined.txt", ENOSPC, -1); },
-         "Worker error: Cannot write ", 3, ""},
+         "Worker error: Cannot write ", 3, "Completed with errors"},
+        {"the new output cannot be closed",
+         [](Combine&) { FaultInjection::Arm(FaultInjection::Op::Close, "combined.txt", EIO, -1); },
+         "Worker error: Cannot close ", 3, "Completed with errors"},
+        {"the new output cannot take the old one's place",
+         [](Combine&) { FaultInjection::Arm(FaultInjection::Op::Rename, "combined.txt", EACCES, -1); },
+         "Worker error: Cannot replace ", 3, "Completed with errors"},
+        {"cancelled while an input is read",
+         [](Combine& t) {
+             t.job->OnLog = [&t](std::string_view line) {
+                 if (line == "Reading b 002.txt") t.job->CancelRequested = true;
+             };
+         },
+         "Reading b 002.txt", 1, "Cancelled"},
+        {"cancelled after the last input",
+         [](Combine& t) {
+             t.job->OnLog = [&t](std::string_view line) {
+                 if (line == "Reading c 003.txt") {
+                     FaultInjection::Before(FaultInjection::Op::Read, "c 003.txt",
+                                            [&t] { t.job->CancelRequested = true; });
+                 }
+             };
+         },
+         "Reading c 003.txt", 3, "Cancelled"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(output.Path());
-        output = tmp.Child("combined.txt");
-        Put("a 001.txt", "a");
-        Put("b 002.txt", "b");
-        Put("c 003.txt", "c");
-        c.arrange(*this);
-        job = std::make_shared<ScriptedJobState>();
-        const JobOutcome r = Run();
-        FaultInjection::Clear();
-        EXPECT_EQ(r.ErrorsCount, 1);
-        EXPECT_EQ(r.CurrentMessage, "Completed with errors");
-        EXPECT_EQ(r.OutputFilesWritten, 0);
-        EXPECT_EQ(r.DoneUnits, c.doneUnits);
-        const auto lines = r.Lines();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back().rfind(c.logPrefix, 0), 0u) << lines.back();
-        if (c.outputAfter) {
-            EXPECT_EQ(TempDir::ReadPath(output.Path()), c.outputAfter);
-        } else {
-            EXPECT_FALSE(fs::is_regular_file(output.Path()));
+    for (const bool oldOutput : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (oldOutput ? ", old output present" : ", no old output"));
+            fs::remove_all(output.Path());
+            output = tmp.Child("combined.txt");
+            Put("a 001.txt", "a");
+            Put("b 002.txt", "b");
+            Put("c 003.txt", "c");
+            job = std::make_shared<ScriptedJobState>();
+            c.arrange(*this);
+            const bool outputIsFolder = fs::is_directory(output.Path());
+            if (oldOutput && !outputIsFolder && fs::is_directory(output.Path().parent_path()))
+                tmp.Write("combined.txt", "old\r\noutput \xC3\xA9`");
+            const bool hadOld = fs::is_regular_file(output.Path());
+            const JobOutcome r = Run();
+            FaultInjection::Clear();
+            EXPECT_EQ(r.ErrorsCount, std::string(c.status) == "Cancelled" ? 0 : 1);
+            EXPECT_EQ(r.CurrentMessage, c.status);
+            EXPECT_EQ(r.OutputFilesWritten, 0);
+            EXPECT_EQ(r.DoneUnits, c.doneUnits);
+            const auto lines = r.Lines();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back().rfind(c.logPrefix, 0), 0u) << lines.back();
+            if (hadOld) {
+                EXPECT_EQ(TempDir::ReadPath(output.Path()), "old\r\noutput \xC3\xA9`");
+            } else if (!outputIsFolder) {
+                EXPECT_FALSE(fs::exists(output.Path()));
+            }
+            EXPECT_EQ(PartialFiles(), 0);
         }
     }
 }
 
-TEST_F(Combine, StopBeforeAFileFinishesItAndStartsNoOther) {
-    Put("a 001.txt", "a");
-    Put("b 002.txt", "b");
-    Put("c 003.txt", "c");
-    job->OnLog = [&](std::string_view line) {
-        if (line == "Reading b 002.txt") job->CancelRequested = true;
-    };
-    const JobOutcome r = Run(true, true);
-    // b's lines are not copied, its separator is, and it counts as finished.
-    EXPECT_EQ(TempDir::ReadPath(output.Path()), "a\n\n\n");
-    EXPECT_EQ(r.DoneUnits, 2);
-    EXPECT_EQ(r.TotalUnits, 3);
-    EXPECT_EQ(r.OutputFilesWritten, 1);
-    EXPECT_EQ(r.CurrentMessage, "Cancelled");
-    EXPECT_EQ(r.Lines().back(), "Reading b 002.txt");
-}
-
-TEST(AppendCombineFileLines, AStopInsideALineFinishesThatLine) {
+// A stop is seen before every block, also inside one long line: the copy
+// ends there and says so.
+TEST(AppendCombineFileLines, AStopEndsTheCopyBeforeTheNextBlock) {
     TempDir tmp;
     std::string line(100'000, 'x');
     line += "\r\n";
     std::string text;
     for (int i = 0; i < 40; ++i) text += line;  // about 4 MB of long CR LF lines
     const FolderItem file = tmp.Write("long.txt", text);
-    const FolderItem outFile = tmp.Child("out.txt");
-    auto out = TextOutputStream::Create(outFile);
-    int asked = 0;
-    modTextSplitUtils::AppendCombineFileLines(file, *out, [&] { return ++asked > 1; });
-    out->Close();
-    const std::string got = tmp.Read("out.txt");
     const std::string whole = std::string(100'000, 'x') + "\n";
-    ASSERT_FALSE(got.empty());
-    EXPECT_LT(got.size(), 40 * whole.size());
-    EXPECT_EQ(got.size() % whole.size(), 0u);
-    for (size_t at = 0; at < got.size(); at += whole.size()) EXPECT_EQ(got.compare(at, whole.size(), whole), 0);
+    for (const int blocksBeforeStop : {0, 1, 2}) {
+        SCOPED_TRACE(blocksBeforeStop);
+        auto out = TextOutputStream::Create(tmp.Child("out.txt"));
+        int asked = 0;
+        EXPECT_FALSE(modTextSplitUtils::AppendCombineFileLines(file, *out, [&] { return asked++ >= blocksBeforeStop; }));
+        out->Close();
+        const std::string got = tmp.Read("out.txt");
+        EXPECT_EQ(asked, blocksBeforeStop + 1);
+        EXPECT_EQ(got.empty(), blocksBeforeStop == 0);
+        EXPECT_LT(got.size(), 40 * whole.size());
+        for (size_t at = 0; at < got.size(); at += whole.size()) EXPECT_EQ(got.compare(at, whole.size(), whole.substr(0, got.size() - at)), 0);
+    }
+    auto out = TextOutputStream::Create(tmp.Child("out.txt"));
+    EXPECT_TRUE(modTextSplitUtils::AppendCombineFileLines(file, *out, [] { return false; }));
+    out->Close();
+    EXPECT_EQ(tmp.Read("out.txt").size(), 40 * whole.size());
 }
 
 }  // namespace
