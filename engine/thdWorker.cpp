@@ -1,6 +1,7 @@
 // The worker's frame: shared services, the run event and the split dispatch.
 #include "engine/thdWorker.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/modTextSplitUtils.h"
@@ -23,12 +24,25 @@ void thdWorker::UpdateProgress(int64_t doneBytes, int64_t totalBytes) {
 
 void thdWorker::Log(std::string_view line) { JobState->AppendLog(line); }
 
+// Room for the whole input is reserved at once: no page of it is used
+// before text is written there, and the buffer is never copied into a
+// larger one as it grows, which would hold the text twice for a moment (and
+// touch every byte again). Where the system refuses that much room at once,
+// the buffer grows as it must.
+void thdWorker::ReserveForInput(std::string& text, int64_t inputBytes, size_t blockBytes) {
+    try {
+        text.reserve(static_cast<size_t>(std::max<int64_t>(inputBytes, 0)) + 2 * blockBytes + 8);
+    } catch (const std::exception&) {
+    }
+}
+
 bool thdWorker::StreamInputBlocks(std::string& text, const std::function<void()>& beforeRead,
                                   const std::function<bool(size_t appended)>& onBlock) {
     const FolderItem file = GetSplitInputFile();
     const int64_t total = file.Length();
     auto in = TextInputStream::Open(file);
     in->Encoding = "UTF-8";
+    ReserveForInput(text, total, mSplitReadBlockBytes);
     int64_t done = 0;
     for (;;) {
         if (in->EndOfFile() || ShouldStop()) return true;

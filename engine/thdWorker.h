@@ -91,6 +91,9 @@ private:
     // end of the input or a stop request; returns False when `onBlock` ended it.
     bool StreamInputBlocks(std::string& text, const std::function<void()>& beforeRead,
                            const std::function<bool(size_t appended)>& onBlock);
+    // Gives a buffer that may come to hold the whole input room for all of
+    // it at once (see the definition).
+    static void ReserveForInput(std::string& text, int64_t inputBytes, size_t blockBytes);
     bool DrainSizeBuffer(BlockCarry& carry, int64_t target, int64_t& number);
     bool DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atEnd, int64_t& number);
     static int64_t ExtendBoundaryForTrailingQuote(std::string_view text, int64_t cut);

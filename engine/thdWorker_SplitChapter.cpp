@@ -32,6 +32,7 @@ void thdWorker::RunSplitByChapter() {
     RegEx* const pattern = regex ? &*regex : nullptr;
 
     std::string text;         // [chunkStart, lineStart): the current chapter; then unsplit text
+    ReserveForInput(text, totalBytes, mSplitReadBlockBytes);
     std::string block;
     size_t chunkStart = 0;
     size_t lineStart = 0;

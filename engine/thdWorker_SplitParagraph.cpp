@@ -2,13 +2,18 @@
 // and each paragraph is written alone or packed with its neighbours into
 // chunks up to a maximum size. A paragraph is never cut.
 //
-// Lines come from the buffered stream (no system call per line), the line,
-// paragraph and pending chunk keep their storage from one use to the next,
-// and only the current paragraph and the pending chunk are held in memory.
+// The input is read in large blocks into one buffer that holds the current
+// paragraph and the text not yet split into lines; a line is never copied
+// out of it, so memory holds the current paragraph once, the pending chunk
+// and a block. The search for a line's end resumes where it stopped, and a
+// stop is seen once per block, however long a line is.
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
 #include "platform/core/System.h"
 #include "platform/core/Text.h"
@@ -52,47 +57,90 @@ bool thdWorker::ProcessParagraph(std::string_view paragraph, std::string& pendin
 
 void thdWorker::RunSplitByParagraph() {
     const FolderItem file = GetSplitInputFile();
-    auto in = TextInputStream::Open(file);
+    auto in = BinaryInputStream::Open(file);
     int64_t number = StartSequence;
     std::string pendingChunk;
     const int64_t total = file.Length();
-    in->Encoding = "UTF-8";
     const int64_t maxBytes = ParagraphMaxBytes(ParagraphMaxKB);
 
-    std::string line;
-    std::string paragraph;
+    // [paragraphStart, lineStart): the paragraph gathered so far, its lines
+    // ended by LF; then the text not yet split into lines. Line endings are
+    // made native as text enters (CR LF and a lone CR end a line, as the
+    // line reader has it), and the line that ends the input gets no line
+    // ending, as a line read last would not have one.
+    std::string text;
+    ReserveForInput(text, total, mSplitReadBlockBytes);
+    std::string block;
+    size_t paragraphStart = 0;
+    size_t lineStart = 0;
+    size_t scanFrom = 0;  // no line ending lies in [lineStart, scanFrom)
+    bool pendingCR = false;
+    bool atEnd = false;
     int64_t blankRun = 0;
     int64_t bytesRead = 0;
-    bool goOn = true;
-    while (goOn) {
-        if (in->EndOfFile()) break;
-        if (ShouldStop()) break;
-        in->ReadLine(line);
-        // Every line but the one that ends the input gets the native line
-        // ending back, whatever ending it had.
-        const bool last = in->EndOfFile();
-        paragraph.append(line);
-        int64_t size = static_cast<int64_t>(line.size());
-        if (!last) {
-            paragraph.append(EndOfLine);
-            size += static_cast<int64_t>(EndOfLine.size());
-        }
-        const bool blank = Text::IsBlank(line);
+
+    // Deals with the line text[lineStart, lineEnd) whose rebuilt form runs
+    // to `next`. False: the split ends (a stop, or a chunk that could not be
+    // written).
+    auto takeLine = [&](size_t lineEnd, size_t next) {
+        if (ShouldStop()) return false;
+        const bool blank = Text::IsBlank(std::string_view(text).substr(lineStart, lineEnd - lineStart));
         blankRun = blank ? blankRun + 1 : 0;
         const bool paragraphBreak = ParagraphMode == ParagraphModes::TwoOrMoreNewlines ? blankRun > 1 : blank;
+        bytesRead += static_cast<int64_t>(next - lineStart);
+        lineStart = next;
         if (paragraphBreak) {
-            goOn = ProcessParagraph(paragraph, pendingChunk, maxBytes, number);
-            paragraph.clear();
+            const std::string_view paragraph = std::string_view(text).substr(paragraphStart, next - paragraphStart);
+            paragraphStart = next;
             blankRun = 0;
+            if (!ProcessParagraph(paragraph, pendingChunk, maxBytes, number)) return false;
         }
-        bytesRead += size;
         UpdateProgress(bytesRead, total);
+        return true;
+    };
+
+    for (;;) {
+        // Only what is written goes: the current paragraph and the unsplit
+        // text move to the front, once per block.
+        text.erase(0, paragraphStart);
+        lineStart -= paragraphStart;
+        scanFrom -= paragraphStart;
+        paragraphStart = 0;
+
+        if (atEnd) break;
+        // A stop is seen once per block too, however long the line.
+        if (ShouldStop()) return;
+        in->Read(block, mSplitReadBlockBytes);
+        if (block.empty()) break;
+        atEnd = block.size() < mSplitReadBlockBytes;  // a short read is the last one
+        modTextSplitUtils::AppendWithNativeLineEndings(text, block, pendingCR);
+
+        for (;;) {
+            scanFrom = std::max(scanFrom, lineStart);
+            const void* lf = std::memchr(text.data() + scanFrom, '\n', text.size() - scanFrom);
+            if (!lf) {
+                scanFrom = text.size();
+                break;
+            }
+            const auto lineEnd = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
+            // A line ending that is the last byte read so far may be the
+            // input's last: that line waits until more is read or the input ends.
+            if (lineEnd + 1 == text.size()) {
+                scanFrom = lineEnd;
+                break;
+            }
+            if (!takeLine(lineEnd, lineEnd + 1)) return;
+        }
     }
+
+    // The line that ends the input, without its line ending.
+    const size_t end = (!text.empty() && text.back() == '\n') ? text.size() - 1 : text.size();
+    if ((lineStart < end || end < text.size()) && !takeLine(end, end)) return;
     // After a stop, or a chunk that could not be written, nothing more is
     // written: text is never dropped from the middle of the output.
-    if (goOn && !ShouldStop()) {
-        if (ProcessParagraph(paragraph, pendingChunk, maxBytes, number) && !pendingChunk.empty())
-            WriteChunkText(pendingChunk, number);
-    }
+    if (ShouldStop()) return;
+    const std::string_view paragraph = std::string_view(text).substr(paragraphStart, end - paragraphStart);
+    if (ProcessParagraph(paragraph, pendingChunk, maxBytes, number) && !pendingChunk.empty())
+        WriteChunkText(pendingChunk, number);
     in->Close();
 }

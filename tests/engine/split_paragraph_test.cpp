@@ -60,15 +60,24 @@ TEST(SplitParagraph, ParagraphsAndBlankLines) {
         {"a maximum of 0 or less: one chunk per paragraph", OneOrMoreNewlines, -1, "A\n\nB", {"A\n\n", "B"}},
         {"a maximum too large to count in bytes packs everything but blank paragraphs", OneOrMoreNewlines,
          std::numeric_limits<int64_t>::max(), "A\n\nB\n\n\nC", {"A\n\nB\n\nC"}},
+        {"line endings cut by the edge of a block", OneOrMoreNewlines, 0, "A\r\n\r\nB\r\r\nC\n\r",
+         {"A\n\n", "B\n\n", "C\n"}},
+        {"a last line that is blank", OneOrMoreNewlines, 0, "A\n\n", {"A\n"}},
+        {"a lone line ending", OneOrMoreNewlines, 0, "\n", {}},
     };
+    // Read in blocks of one byte up, so every line ending and blank line
+    // meets a block's edge somewhere; the chunks must be the same each time.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        SplitJobFixture job(c.input, SplitByParagraph);
-        Configure(job, c.mode, c.maxKB).Run();
-        EXPECT_EQ(job.Texts(), c.chunks);
-        int64_t expected = 1;
-        for (const auto& [number, text] : job.Chunks()) EXPECT_EQ(number, expected++);
-        EXPECT_EQ(job.state->CurrentMessage(), "Completed");
+        for (const size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{0}}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", block " << block);
+            SplitJobFixture job(c.input, SplitByParagraph);
+            if (block) job.SetReadBlockBytes(block);
+            Configure(job, c.mode, c.maxKB).Run();
+            EXPECT_EQ(job.Texts(), c.chunks);
+            int64_t expected = 1;
+            for (const auto& [number, text] : job.Chunks()) EXPECT_EQ(number, expected++);
+            EXPECT_EQ(job.state->CurrentMessage(), "Completed");
+        }
     }
 }
 
