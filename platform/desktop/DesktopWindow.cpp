@@ -64,6 +64,11 @@ DesktopWindow::DesktopWindow() : mContent(new ContentArea(this)) {
 
 DesktopWindow::~DesktopWindow() = default;
 
+void DesktopWindow::RequireUserInterfaceThread() {
+    if (QCoreApplication::instance() == nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
+        throw ThreadAccessingUIException("A window can be built only on the user-interface thread.");
+}
+
 void DesktopWindow::Build() {
     _Layout();
     CreateControls();

@@ -28,6 +28,13 @@ class DesktopMenuBar;
 class DesktopMenuItem;
 class QCloseEvent;
 
+// A window built, shown or closed on a thread other than the user-interface
+// thread.
+class ThreadAccessingUIException : public RuntimeException {
+public:
+    using RuntimeException::RuntimeException;
+};
+
 class DesktopWindow : public QMainWindow {
 public:
     enum Locations : int64_t { DefaultPlacement = 0, ParentWindow = 1, MainScreen = 2 };
@@ -36,10 +43,13 @@ public:
     ~DesktopWindow() override;
 
     // Builds a window of class W (see above). A failure while building
-    // destroys the half-built window and reaches the caller.
+    // destroys the half-built window and reaches the caller. Only the
+    // user-interface thread builds windows: from any other thread it raises
+    // ThreadAccessingUIException before anything is made.
     template <class W>
     static W* Create() {
         static_assert(std::is_base_of_v<DesktopWindow, W>);
+        RequireUserInterfaceThread();
         auto window = std::make_unique<W>();
         window->Build();
         return window.release();
@@ -194,6 +204,7 @@ protected:
 private:
     class ContentArea;
     class ThemeWatch;
+    static void RequireUserInterfaceThread();
     void Build();
     void AddControlImpl(DesktopUIControl* control, std::string name);
     void AddTimerImpl(Timer* timer, std::string name);

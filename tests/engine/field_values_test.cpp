@@ -81,7 +81,7 @@ TEST(FolderItem, IsRegularFileOnlyForRegularFilesThroughLinks) {
         bool regular;
     };
     const Case cases[] = {
-        {"file.txt", true}, {"link.txt", true},  {"folder", false},
+        {"file.txt", true}, {"link.txt", true},      {"folder", false},
         {"fifo", false},    {"dangling.txt", false}, {"missing.txt", false},
     };
     for (const Case& c : cases) {

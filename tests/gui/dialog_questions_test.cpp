@@ -111,8 +111,10 @@ TEST(ProceedQuestion, DefaultsToTheCautiousButton) {
         SCOPED_TRACE(c.what);
         SeenBox seen;
         const bool answer = WithRealBox(
-            [] { return Dialogs::AskToProceed("The combined output file already exists. Overwrite it?", "Overwrite",
-                                              "Cancel"); },
+            [] {
+                return Dialogs::AskToProceed("The combined output file already exists. Overwrite it?", "Overwrite",
+                                             "Cancel");
+            },
             seen, c.act);
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Overwrite", "Cancel"}));

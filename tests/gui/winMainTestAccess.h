@@ -2,7 +2,9 @@
 // What the window tests reach inside the main window: its controller's
 // private methods and state.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/main/winMain.h"
@@ -18,6 +20,12 @@ public:
     static void ConfigurePopup(winMain& w, DesktopPopupMenu& popup, const std::vector<std::string>& items,
                                int64_t index) {
         w.ConfigurePopup(popup, items, index);
+    }
+
+    static void HandleUIRefresh(winMain& w) { w.HandleUIRefresh(w.tmrUIRefresh()); }
+    static void HandleCollisionDecision(winMain& w) { w.HandleCollisionDecision(); }
+    static std::optional<FolderItem> PathToFolderItem(const winMain& w, std::string_view path) {
+        return w.PathToFolderItem(path);
     }
 
     static std::shared_ptr<clsSplitJobState>& JobState(winMain& w) { return w.mJobState; }

@@ -336,13 +336,3 @@ void winMain::_CreateControls1() {
                                                        "Browse...", true, kBrowseFace, kBrowseBorder);
     browseInput.Pressed = [this](DesktopCustomButton& sender) { btnBrowseInput_Pressed(sender); };
 }
-
-void winMain::StopRunningJob() {
-    // No job can run yet. With jobs, this sets the running job's
-    // CancelRequested and joins its worker before the application quits.
-}
-
-void winMain::Event_Closing() {
-    StopRunningJob();
-    DesktopApplication::Quit();
-}

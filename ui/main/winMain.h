@@ -5,12 +5,16 @@
 // option group of the chosen method, dialogs, validation, jobs) is the
 // controller's.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/clsSplitJobState.h"
 #include "engine/thdWorker.h"
+#include "platform/core/FolderItem.h"
 #include "platform/desktop/DesktopControls.h"
 #include "platform/desktop/DesktopCustomButton.h"
 #include "platform/desktop/DesktopMenuItem.h"
@@ -21,6 +25,8 @@
 class winMain : public DesktopWindow {
 public:
     winMain() = default;
+    // A window destroyed while its job runs stops the job and waits for it.
+    ~winMain() override;
 
     // The open main window; when none is open, a new one is built (laid
     // out, its controls created, opened and shown). A failure while
@@ -152,9 +158,6 @@ private:
     void SetSplitControlsEnabled(bool enabled);
     void SetCombineControlsEnabled(bool enabled);
 
-    // ---- the job's refresh: every tick of tmrUIRefresh ----
-    void HandleUIRefresh(Timer& sender);
-
     // ---- state the controller carries from one event to the next ----
     // The size field's text kept for the character-count method.
     std::string mCharacterCountText;
@@ -169,7 +172,48 @@ private:
     // The worker of the job in progress; null when none runs.
     std::unique_ptr<thdWorker> mWorker;
 
+    // ---- run log, job record and setting conversions ----
+    void AppendLog(std::string_view message);
+    void ScrollLogToBottom();
+    void PrepareJobState();
+    void ShowValidationError(std::string_view message);
+    // The item a path field's text names, or nothing: for a blank text, for
+    // one the file layer refuses, and for a relative path (a leading "~/"
+    // means the home folder; nothing else is resolved against anything).
+    std::optional<FolderItem> PathToFolderItem(std::string_view path) const;
+    int64_t SplitBoundarySelection();
+
+    // ---- job monitoring: every tick of tmrUIRefresh ----
+    void HandleUIRefresh(Timer& timer);
+    // Ends the job on the window's side once `jobEnded` (read before the
+    // tick took the log, so every line of the job is already shown).
+    void CheckWorkerCompletion(bool jobEnded);
+    void HandleCollisionDecision();
+
+    // ---- starting jobs ----
+    void StartSplitJob();
+    void StartCombineJob();
+    // A fresh job record, a new worker given its settings by `configure`,
+    // started; then the status line, the refresh and the running state. A
+    // worker that cannot start ends its job at once, reported in the log.
+    void LaunchJob(const std::function<void(thdWorker&)>& configure, std::string_view status);
+
     // Cancels a running job and waits for its worker, so that quitting
     // never leaves a chunk file half-written or the temporary copy behind.
     void StopRunningJob();
+
+    // Reports a failure that reached one of the window's own handlers: in
+    // the log, the debug log and a message box; the window stays usable.
+    void ReportUnexpected(std::string_view where, std::string_view what);
+    // A failing refresh tick is reported once per job, not every 100 ms.
+    bool mTickFailureReported = false;
+
+    // The worker's log lines taken from the job record but not shown yet.
+    // A tick shows them a slice at a time, the rest right after, so that a
+    // burst of thousands of lines never holds the window up; anything the
+    // window logs itself comes after them.
+    void ShowPendingLog(bool all);
+    static constexpr size_t kLogSliceBytes = 16 * 1024;
+    std::string mPendingLog;
+    bool mLogSliceScheduled = false;
 };

@@ -201,9 +201,6 @@ void winMain::popChapterRule_SelectionChanged(DesktopPopupMenu& /*sender*/) { Up
 
 void winMain::chkEnableCombine_ValueChanged(DesktopCheckBox& /*sender*/) { UpdateCombineModeState(); }
 
-// Placeholder until the job's refresh is built: nothing to show yet.
-void winMain::HandleUIRefresh(Timer& /*sender*/) {}
-
 // ---------------------------------------------------------------- pickers
 
 void winMain::btnBrowseInput_Pressed(DesktopCustomButton& /*sender*/) {
