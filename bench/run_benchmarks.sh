@@ -154,3 +154,5 @@ if [ -x "$BUILD_DIR/bench/log_append" ]; then
     "$BUILD_DIR/bench/log_append" 2>/dev/null | tee -a "$RESULTS"
 fi
 echo "results also in $RESULTS"
+
+bash "$ROOT/bench/run_window_benchmark.sh" "$BUILD_DIR" | tee -a "$RESULTS"
