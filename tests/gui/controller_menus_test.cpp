@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <fstream>
 #include <regex>
@@ -17,6 +18,7 @@
 #include "ui/about/winAbout.h"
 #include "ui/about/winLicense.h"
 #include "ui/main/winMain.h"
+#include "winMainTestAccess.h"
 
 namespace {
 
@@ -146,6 +148,38 @@ TEST_F(ControllerMenus, LicenseAgreementShowsOneWindowAndANewOneAfterItsOk) {
     EXPECT_EQ(OpenWindows<winLicense>(), 1);
     EXPECT_NE(second->txtLicense().Text(), "typed over");
     second->Close();
+    ProcessEvents();
+}
+
+TEST_F(ControllerMenus, HelpWhileAJobRunsLeavesTheJobAndItsProgressGoingOn) {
+    // A job as the window follows it: its record running, the refresh on.
+    auto job = std::make_shared<clsSplitJobState>();
+    job->Start();
+    winMainTestAccess::JobState(*w) = job;
+    w->tmrUIRefresh().SetRunMode(Timer::Multiple);
+    job->DoneUnits = 100;
+
+    Dialogs::SetNextAnswer("");
+    for (DesktopMenuItem* item : {&w->HelpAbout(), &w->HelpLicenseAgreement(), &w->HelpDocumentation()})
+        item->Action()->trigger();
+    ProcessEvents();
+    ASSERT_NE(winAbout::OpenInstance(), nullptr);
+    ASSERT_NE(winLicense::OpenInstance(), nullptr);
+
+    job->DoneUnits = 500;
+    job->SetCurrentMessage("Writing book - 005.txt");
+    QElapsedTimer clock;
+    clock.start();
+    while (w->prgProgress().Value() != 500 && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(w->prgProgress().Value(), 500) << "the refresh goes on while the Help windows are open";
+    EXPECT_EQ(w->lblProgress().Text(), "Writing book - 005.txt");
+    EXPECT_TRUE(job->IsRunning);
+    EXPECT_FALSE(job->CancelRequested);
+    EXPECT_EQ(w->tmrUIRefresh().RunMode(), Timer::Multiple);
+
+    w->tmrUIRefresh().SetRunMode(Timer::Off);
+    winAbout::OpenInstance()->hide();
+    winLicense::OpenInstance()->Close();
     ProcessEvents();
 }
 
