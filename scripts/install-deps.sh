@@ -11,11 +11,15 @@ PACKAGES=(
   make
   pkg-config
   qt6-base-dev
+  qt6-qpa-plugins
   libpcre2-dev
   libgtest-dev
   libgmock-dev
   fonts-dejavu-core
   fonts-noto-color-emoji
+  xvfb
+  xauth
+  xdotool
 )
 
 missing=()

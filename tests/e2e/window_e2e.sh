@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The built program under a real X server, driven with the mouse and the
+# keyboard as a user drives it (xvfb-run and xdotool).
+#
+#   split-combine  types the paths, presses Split, checks the chunk files;
+#                  ticks the combine mode, types its paths, presses Combine,
+#                  checks the combined file.
+#   quit-during-job  starts a long split of an input that needs a temporary
+#                  UTF-8 copy, quits with Ctrl+Q while it runs, and checks
+#                  that the program ends, every chunk on disk is whole and no
+#                  temporary copy is left.
+#
+# Usage: window_e2e.sh PATH-TO-PARCELOR split-combine|quit-during-job
+set -euo pipefail
+
+PARCELOR=$(realpath "$1")
+CASE=$2
+
+for tool in xvfb-run xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "window_e2e: $tool is missing (bash scripts/install-deps.sh installs it)" >&2
+        exit 1
+    fi
+done
+
+# Re-run inside a private X server of our own.
+if [ -z "${PARCELOR_E2E_DISPLAY:-}" ]; then
+    exec env PARCELOR_E2E_DISPLAY=1 xvfb-run -a -s "-screen 0 1600x900x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/parcelor-e2e.XXXXXX")
+PID=
+cleanup() {
+    [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+    echo "window_e2e ($CASE): $*" >&2
+    exit 1
+}
+
+# The program gets a temporary folder of its own, so a copy left behind shows.
+mkdir -p "$WORK/tmp" "$WORK/in" "$WORK/out dir"
+export TMPDIR="$WORK/tmp"
+export QT_QPA_PLATFORM=xcb
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+
+# ---- the window and its controls ----
+
+start_program() {
+    "$PARCELOR" >"$WORK/program.log" 2>&1 &
+    PID=$!
+    WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Parcelor$' | head -n 1) ||
+        fail "the main window did not appear"
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    # The content area is 700 high below the menu bar.
+    MENU=$((HEIGHT - 700))
+    [ "$MENU" -ge 0 ] || fail "unexpected window height $HEIGHT"
+}
+
+# Clicks the middle of a control given by its place in the content area.
+click() { # left top width height
+    xdotool mousemove --sync --window "$WID" $(($1 + $3 / 2)) $((MENU + $2 + $4 / 2)) click 1
+    sleep 0.2
+}
+
+# Replaces a text field's text by typing, as a user does.
+type_into() { # left top width height text
+    click "$1" "$2" "$3" "$4"
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    xdotool type --delay 2 -- "$5"
+    sleep 0.2
+}
+
+INPUT_FIELD=(170 18 560 26)
+OUTPUT_FIELD=(170 58 560 26)
+SIZE_FIELD=(220 258 80 26)
+SPLIT_BUTTON=(652 652 176 32)
+COMBINE_CHECK=(40 450 260 22)
+COMBINE_FOLDER_FIELD=(220 478 430 26)
+COMBINE_OUTPUT_FIELD=(250 518 400 26)
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local seconds=$1
+    shift
+    local end=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.2
+    done
+}
+
+repeat_line() { awk -v line="$1" -v n="$2" 'BEGIN { for (i = 0; i < n; i++) print line }'; }
+
+chunks_equal_input() {
+    compgen -G "$WORK/out dir/book - *.txt" >/dev/null && cat "$WORK/out dir/book - "*.txt | cmp -s - "$WORK/in/book.txt"
+}
+
+combined_equals_input() { [ -f "$WORK/joined.txt" ] && cmp -s "$WORK/joined.txt" "$WORK/in/book.txt"; }
+
+case "$CASE" in
+split-combine)
+    # One sentence a line: every chunk ends at a line end, so the combined
+    # lines give back the input byte for byte.
+    for i in $(seq 1 600); do echo "Sentence number $i of the book, long enough to fill a line."; done >"$WORK/in/book.txt"
+    start_program
+
+    type_into "${INPUT_FIELD[@]}" "$WORK/in/book.txt"
+    type_into "${OUTPUT_FIELD[@]}" "$WORK/out dir"
+    click "${SPLIT_BUTTON[@]}"
+    wait_for 30 chunks_equal_input || fail "the chunk files do not give back the input: $(ls "$WORK/out dir")"
+    count=$(ls "$WORK/out dir" | wc -l)
+    [ "$count" -ge 4 ] || fail "expected several 7 KB chunks, found $count"
+    [ -f "$WORK/out dir/book - 001.txt" ] || fail "the first chunk is not named from the input file"
+    for f in "$WORK/out dir/"*.txt; do
+        [ "$(stat -c %s "$f")" -le 7168 ] || fail "$(basename "$f") is larger than 7 KB"
+    done
+
+    click "${COMBINE_CHECK[@]}"
+    type_into "${COMBINE_FOLDER_FIELD[@]}" "$WORK/out dir"
+    type_into "${COMBINE_OUTPUT_FIELD[@]}" "$WORK/joined.txt"
+    click "${SPLIT_BUTTON[@]}"
+    wait_for 30 combined_equals_input || fail "the combined file does not give back the input"
+
+    xdotool key --clearmodifiers ctrl+q
+    wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "the program did not end after Ctrl+Q"
+    wait "$PID" || fail "the program ended with status $?"
+    PID=
+    ;;
+
+quit-during-job)
+    # Curly quotes make the job write a temporary UTF-8 copy first.
+    line='“A line with curly quotes,” she said, and that was the end of it.'
+    plain='"A line with curly quotes," she said, and that was the end of it.'
+    NLINES=3000000
+    repeat_line "$line" "$NLINES" >"$WORK/in/book.txt"
+    start_program
+
+    type_into "${INPUT_FIELD[@]}" "$WORK/in/book.txt"
+    type_into "${OUTPUT_FIELD[@]}" "$WORK/out dir"
+    type_into "${SIZE_FIELD[@]}" "1"
+    click "${SPLIT_BUTTON[@]}"
+    wait_for 30 compgen -G "$WORK/out dir/book - 002.txt" >/dev/null || fail "the split did not start"
+    compgen -G "$WORK/tmp/parcelor_utf8_*" >/dev/null || fail "no temporary copy was made; the case proves nothing"
+
+    xdotool key --clearmodifiers ctrl+q
+    wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "the program did not end within 10 s of Ctrl+Q"
+    wait "$PID" || fail "the program ended with status $?"
+    PID=
+
+    ! compgen -G "$WORK/tmp/parcelor_utf8_*" >/dev/null || fail "the temporary copy was left behind"
+    # 1 KB chunks of whole lines, normalised: every chunk on disk is whole,
+    # and the split stopped before the end of the input.
+    per_chunk=$((1024 / (${#plain} + 1)))
+    all_chunks=$(((NLINES + per_chunk - 1) / per_chunk))
+    written=$(find "$WORK/out dir" -name 'book - *.txt' | wc -l)
+    [ "$written" -lt "$all_chunks" ] || fail "the split was not stopped ($written of $all_chunks chunks)"
+    echo "window_e2e: stopped after $written of $all_chunks chunks"
+    sizes=$(find "$WORK/out dir" -name 'book - *.txt' -printf '%s\n' | sort -u)
+    [ "$sizes" = $((per_chunk * (${#plain} + 1))) ] || fail "chunks of other sizes than a whole chunk: $sizes"
+    find "$WORK/out dir" -name 'book - *.txt' -print0 | sort -z | xargs -0 cat |
+        cmp -s - <(repeat_line "$plain" $((written * per_chunk))) || fail "the chunks do not hold the input's lines"
+    ;;
+
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "window_e2e ($CASE): passed"
