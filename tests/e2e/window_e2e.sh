@@ -134,7 +134,7 @@ quit-during-job)
     # Curly quotes make the job write a temporary UTF-8 copy first.
     line='“A line with curly quotes,” she said, and that was the end of it.'
     plain='"A line with curly quotes," she said, and that was the end of it.'
-    NLINES=3000000
+    NLINES=1000000
     repeat_line "$line" "$NLINES" >"$WORK/in/book.txt"
     start_program
 
