@@ -1,4 +1,5 @@
 // Chunk writing and the overwrite question asked through the job record.
+#include <functional>
 #include <limits>
 
 #include "engine/modTextSplitUtils.h"
@@ -15,15 +16,27 @@ void AdvanceChunkNumber(int64_t& number) {
     ++number;
 }
 
-// Writes the text into a new file of that name. Returns False, writing
-// nothing, when an entry of that name exists (one that appeared after it was
-// looked for is never replaced without asking).
-bool WriteNewFile(const FolderItem& file, std::string_view text) {
+enum class NewFile { Written, Exists, Stopped };
+
+// Writes the text into a new file of that name. Exists, writing nothing,
+// when an entry of that name exists (one that appeared after it was looked
+// for is never replaced without asking). A large chunk goes out in pieces
+// with a look at the stop request between them; a stop then removes what
+// was written of it (Stopped), so a cancel never waits for a long write.
+NewFile WriteNewFile(const FolderItem& file, std::string_view text, const std::function<bool()>& shouldStop) {
+    constexpr size_t kPiece = size_t{8} << 20;
     auto out = TextOutputStream::CreateExclusive(file, 0666);
-    if (!out) return false;
+    if (!out) return NewFile::Exists;
+    bool stopped = false;
     try {
-        out->Write(text);
-        out->Close();
+        for (size_t at = 0; at < text.size(); at += kPiece) {
+            if (at > 0 && shouldStop()) {
+                stopped = true;
+                break;
+            }
+            out->Write(text.substr(at, kPiece));
+        }
+        if (!stopped) out->Close();
     } catch (...) {
         // A chunk file that was not completely written is not left behind
         // looking like a good one.
@@ -34,7 +47,13 @@ bool WriteNewFile(const FolderItem& file, std::string_view text) {
         }
         throw;
     }
-    return true;
+    if (!stopped) return NewFile::Written;
+    out.reset();
+    try {
+        file.Remove();
+    } catch (...) {
+    }
+    return NewFile::Stopped;
 }
 
 }  // namespace
@@ -60,7 +79,9 @@ bool thdWorker::WriteChunkText(std::string_view text, int64_t& number) {
             AdvanceChunkNumber(number);
             return true;
         }
-        if (WriteNewFile(file, clean)) break;
+        const NewFile result = WriteNewFile(file, clean, [this] { return ShouldStop(); });
+        if (result == NewFile::Stopped) return false;
+        if (result == NewFile::Written) break;
         // A file of that name is there after all: ask about it.
     }
     ++JobState->OutputFilesWritten;

@@ -261,3 +261,22 @@ TEST(ChunkWriterJob, AChunkThatWouldReplaceTheInputIsNeverWritten) {
         EXPECT_FALSE(fs::exists(d.Path() / "out" / "Book - 002.txt"));
     }
 }
+
+// A large chunk goes out in pieces and a stop between them ends the write:
+// what was written of the chunk is removed and nothing is counted.
+TEST(ChunkWriterStop, AStopDuringALargeChunkRemovesWhatWasWritten) {
+    TempDir dir;
+    auto state = std::make_shared<clsSplitJobState>();
+    thdWorker worker;
+    worker.JobState = state;
+    worker.BaseName = "Book";
+    worker.OutputDirectory = dir.Item();
+    const std::string chunk(20 << 20, 'x');  // three pieces
+    FaultInjection::Before(FaultInjection::Op::Write, "Book - 001.txt", [&] { state->CancelRequested = true; });
+    int64_t number = 1;
+    EXPECT_FALSE(thdWorkerTestAccess::WriteChunkText(worker, chunk, number));
+    FaultInjection::Clear();
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(state->OutputFilesWritten, 0);
+    EXPECT_TRUE(dir.Names().empty());
+}
