@@ -66,10 +66,13 @@ bool thdWorker::ProcessKeywordBuffer(KeywordCarry& carry, int64_t& number) {
             size_t openingEnd = carry.start;
             if (carry.caseless) {
                 if (carry.keepKeyword) {
+                    // Only the bytes an occurrence can take are shown: the
+                    // anchored test is not given the whole buffer to look at.
+                    const std::string_view head = std::string_view(text).substr(carry.start, carry.longest);
                     size_t end = 0;
-                    switch (carry.caseless->MatchAt(text, carry.start, end)) {
+                    switch (carry.caseless->MatchAt(head, 0, end)) {
                         case RegEx::AnchoredMatch::Partial: return true;  // more text decides
-                        case RegEx::AnchoredMatch::Yes: openingEnd = end; break;
+                        case RegEx::AnchoredMatch::Yes: openingEnd = carry.start + end; break;
                         case RegEx::AnchoredMatch::No: break;
                     }
                 }
