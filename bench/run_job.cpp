@@ -1,7 +1,7 @@
 // run_job: runs one engine job without a window, for benchmarks and for
 // checking a job from the command line.
 //
-//   run_job [--answer=overwrite|skip|cancel] Name=value ...
+//   run_job [--answer=overwrite|skip|cancel] [--cancel-after=MS] Name=value ...
 //
 // Names are the worker's settings (Mode, InputFile, OutputDirectory,
 // BaseName, StartSequence, NamingMode, SplitMethod, SplitBoundaryMode,
@@ -16,6 +16,11 @@
 // The job's log lines are printed as they come, then CurrentMessage,
 // ErrorsCount and OutputFilesWritten as Name=value lines. Exit status: 0
 // when the job ran (whatever its errors), 2 for bad arguments.
+//
+// --cancel-after=MS requests the stop MS milliseconds after the job
+// started, as the window's Cancel button does, and then prints
+// CancelLatencyMs=N: how long the job took to end after the request (or
+// CancelLatencyMs=none when it had ended before).
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +28,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -119,6 +125,7 @@ void Print(const std::string& text) {
 int main(int argc, char** argv) {
     auto worker = std::make_unique<thdWorker>();
     int64_t answer = DecisionChoices::DecisionCancel;
+    int64_t cancelAfterMs = -1;
     try {
         bool baseNameGiven = false;
         worker->StartSequence = 1;
@@ -126,6 +133,11 @@ int main(int argc, char** argv) {
             const std::string arg = argv[i];
             if (arg.rfind("--answer=", 0) == 0) {
                 answer = ParseAnswer(arg.substr(9));
+                continue;
+            }
+            if (arg.rfind("--cancel-after=", 0) == 0) {
+                cancelAfterMs = ParseInteger("--cancel-after", arg.substr(15));
+                if (cancelAfterMs < 0) throw UsageError{"--cancel-after must not be negative."};
                 continue;
             }
             const size_t eq = arg.find('=');
@@ -137,23 +149,41 @@ int main(int argc, char** argv) {
             (!baseNameGiven || base.empty()) ? modTextSplitUtils::BaseNameFromFile(worker->InputFile) : base);
     } catch (const UsageError& e) {
         std::cerr << "run_job: " << e.message << "\n"
-                  << "usage: run_job [--answer=overwrite|skip|cancel] Name=value ...\n";
+                  << "usage: run_job [--answer=overwrite|skip|cancel] [--cancel-after=MS] Name=value ...\n";
         return 2;
     }
 
     auto job = std::make_shared<clsSplitJobState>();
     job->Start();
+    std::string latency = cancelAfterMs >= 0 ? "CancelLatencyMs=none\n" : "";
     worker->JobState = job;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    std::optional<Clock::time_point> cancelledAt;
     worker->Run();
     for (;;) {
         const bool running = job->IsRunning.load(std::memory_order_acquire);
+        const Clock::time_point now = Clock::now();
         const std::string log = job->TakeLog();
         if (!log.empty()) Print(log);
-        if (!running) break;
+        if (!running) {
+            if (cancelledAt) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - *cancelledAt).count();
+                latency = "CancelLatencyMs=" + std::to_string(ms) + "\n";
+            }
+            break;
+        }
         if (job->NeedsDecision) job->AnswerDecision(answer);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (cancelAfterMs >= 0 && !cancelledAt && now - started >= std::chrono::milliseconds(cancelAfterMs)) {
+            // What the window's Cancel button does.
+            if (job->RequestCancel("Cancellation requested...")) cancelledAt = Clock::now();
+        }
+        // Watched closely once a stop is requested, so the figure is exact
+        // to about a millisecond.
+        std::this_thread::sleep_for(std::chrono::milliseconds(cancelledAt || cancelAfterMs >= 0 ? 1 : 20));
     }
     worker->Join();
+    Print(latency);
     Print("CurrentMessage=" + job->CurrentMessage() + "\n" + "ErrorsCount=" + std::to_string(job->ErrorsCount.load()) +
           "\n" + "OutputFilesWritten=" + std::to_string(job->OutputFilesWritten.load()) + "\n");
     return 0;
