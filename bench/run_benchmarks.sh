@@ -153,6 +153,8 @@ rm -rf "$WORK"
 if [ -x "$BUILD_DIR/bench/log_append" ]; then
     "$BUILD_DIR/bench/log_append" 2>/dev/null | tee -a "$RESULTS"
 fi
+# Cancel latency, memory on inputs without line ends, caseless keyword speed.
+bash "$ROOT/bench/cancel_and_memory.sh" "$BUILD_DIR" "$CORPUS" | tee -a "$RESULTS"
 echo "results also in $RESULTS"
 
 bash "$ROOT/bench/run_window_benchmark.sh" "$BUILD_DIR" | tee -a "$RESULTS"
