@@ -390,6 +390,30 @@ TEST_F(WindowJobs, TheCombinesOwnOverwriteQuestion) {
     EXPECT_EQ(Dialogs::TakeShown().size(), 1u);
 }
 
+TEST_F(WindowJobs, AFailureInsideTheStartIsLoggedAndShownAndTheWindowStaysUsable) {
+    std::filesystem::create_directory(dir.Path() / "chunks");
+    dir.Write("chunks/a - 001.txt", "one\n");
+    dir.Write("combined.txt", "old");
+    w->chkEnableCombine().SetValue(true);
+    w->txtCombineInputDir().SetText((dir.Path() / "chunks").string());
+    w->txtCombineOutputFile().SetText((dir.Path() / "combined.txt").string());
+    Dialogs::SetNextFailure("the question could not be shown");
+    Dialogs::SetNextAnswer("OK");  // the report of it
+    StderrCapture debugLog;
+    Press(w->btnSplit());
+    debugLog.Finish();
+    EXPECT_EQ(LastLogLine(), "Unexpected error: the question could not be shown");
+    const auto shown = Dialogs::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("the question could not be shown"), std::string::npos);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(dir.Read("combined.txt"), "old");
+    // The next press works.
+    Dialogs::SetNextAnswer("Overwrite");
+    ASSERT_TRUE(StartAndRunToEnd());
+    EXPECT_EQ(dir.Read("combined.txt"), "one\n");
+}
+
 // ---- jobs to the end ----
 
 TEST_F(WindowJobs, ASplitRunsFromTheWindowToItsEnd) {
@@ -721,8 +745,8 @@ TEST_F(WindowJobs, ATickCopiesProgressStatusAndLogAndChangesNothingWithoutAJob) 
         const char* status;
     };
     const Tick ticks[] = {
-        {1000, 250, "Writing a.txt", {"one", "two", "three"}, 1000, 250, "Writing a.txt"},
-        {4, 2, "", {}, 4, 2, "Writing a.txt"},                                  // an empty status leaves the line
+        {1000, 250, "Writing <i>a</i>.txt", {"one", "two", "three"}, 1000, 250, "Writing <i>a</i>.txt"},
+        {4, 2, "", {}, 4, 2, "Writing <i>a</i>.txt"},                           // an empty status leaves the line
         {0, 0, "Working...", {""}, 4, 0, "Working..."},                         // no units: the maximum stays
         {4, 4, "Combining d.txt", {"x\ty <b>z</b>"}, 4, 0, "Combining d.txt"},  // all done shows empty
     };
@@ -739,6 +763,7 @@ TEST_F(WindowJobs, ATickCopiesProgressStatusAndLogAndChangesNothingWithoutAJob) 
         EXPECT_EQ(w->prgProgress().MaximumValue(), t.maximum);
         EXPECT_EQ(w->prgProgress().Value(), t.value);
         EXPECT_EQ(w->lblProgress().Text(), t.status);
+        EXPECT_EQ(w->lblProgress().textFormat(), Qt::PlainText);  // a file name is never markup
         EXPECT_EQ(Log(), expectedLog);
         EXPECT_EQ(job->LogBuffer(), "");
     }
