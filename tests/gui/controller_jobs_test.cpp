@@ -562,6 +562,25 @@ TEST_F(WindowJobs, TheOverwriteQuestionIsAnsweredEachWay) {
     }
 }
 
+TEST_F(WindowJobs, EachExistingFileGetsItsOwnQuestion) {
+    std::ofstream(out / "Book - 001.txt") << "old one";
+    std::ofstream(out / "Book - 002.txt") << "old two";
+    SetUpSplit("in.txt", "First.\n\nSecond.\n\nThird.\n");
+    w->popSplitMethod().SetSelectedRowIndex(1);
+    w->txtParaMaxSizeKB().SetText("");
+    Dialogs::SetNextAnswer("Skip");
+    Dialogs::SetNextAnswer("Overwrite");
+    ASSERT_TRUE(StartAndRunToEnd());
+    const auto shown = Dialogs::TakeShown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].text.find("Book - 001.txt"), std::string::npos);
+    EXPECT_NE(shown[1].text.find("Book - 002.txt"), std::string::npos);
+    EXPECT_EQ(dir.Read("out/Book - 001.txt"), "old one");
+    EXPECT_NE(dir.Read("out/Book - 002.txt"), "old two");
+    EXPECT_TRUE(std::filesystem::exists(out / "Book - 003.txt"));
+    EXPECT_EQ(w->lblProgress().Text(), "Completed");
+}
+
 TEST_F(WindowJobs, AQuestionThatCannotBeShownIsAnsweredCancelAndTheNextJobAsksAgain) {
     std::ofstream(out / "Book - 001.txt") << "old";
     SetUpSplit("in.txt", Book(3));
