@@ -10,6 +10,27 @@
 #include "platform/core/RuntimeException.h"
 #include "platform/desktop/DesktopWindow.h"
 
+ControlDesign MakeControlDesign(ControlPlace place, ControlLocks locks, int64_t tabIndex, bool tabStop,
+                                ControlFont font, bool visible, std::string initialParent) {
+    ControlDesign d;
+    d.Left = place.Left;
+    d.Top = place.Top;
+    d.Width = place.Width;
+    d.Height = place.Height;
+    d.LockLeft = locks.Left;
+    d.LockTop = locks.Top;
+    d.LockRight = locks.Right;
+    d.LockBottom = locks.Bottom;
+    d.TabIndex = tabIndex;
+    d.TabStop = tabStop;
+    d.Visible = visible;
+    d.FontName = std::move(font.Name);
+    d.FontSize = font.Size;
+    d.Bold = font.Bold;
+    d.InitialParent = std::move(initialParent);
+    return d;
+}
+
 DesktopUIControl::DesktopUIControl(QWidget* self) : mWidget(self) { mOwnColors.setResolveMask(0); }
 
 DesktopUIControl::~DesktopUIControl() = default;

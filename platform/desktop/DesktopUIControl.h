@@ -48,6 +48,28 @@ struct ControlDesign {
     std::string InitialParent;      // name of the enclosing group box; empty: the window
 };
 
+// What sets one control's design apart from another's; everything else
+// keeps the defaults above, which every control shares.
+struct ControlPlace {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+struct ControlLocks {
+    bool Left = true;
+    bool Top = true;
+    bool Right = false;
+    bool Bottom = false;
+};
+struct ControlFont {
+    std::string Name = "System";
+    double Size = 0;
+    bool Bold = false;
+};
+ControlDesign MakeControlDesign(ControlPlace place, ControlLocks locks, int64_t tabIndex, bool tabStop,
+                                ControlFont font, bool visible = true, std::string initialParent = "");
+
 class DesktopUIControl {
 public:
     static constexpr int64_t kNoControlArrayIndex = -2147483648LL;

@@ -20,36 +20,9 @@ constexpr ColorGroup kWhite{Color::FromHex(0xFFFFFF)};
 constexpr ColorGroup kBlack{Color::FromHex(0x000000)};
 constexpr ColorGroup kBlue{Color::FromHex(0x0000FF)};
 
-// The designed values the seven controls share, with each one's own place,
-// focus and font.
-ControlDesign Design(int left, int top, int width, int height, int64_t tabIndex, bool tabStop, double fontSize,
-                     bool bold, bool underline) {
-    ControlDesign d;
-    d.Left = left;
-    d.Top = top;
-    d.Width = width;
-    d.Height = height;
-    d.LockLeft = true;
-    d.LockTop = true;
-    d.LockRight = false;
-    d.LockBottom = false;
-    d.TabIndex = tabIndex;
-    d.TabPanelIndex = 0;
-    d.TabStop = tabStop;
-    d.Enabled = true;
-    d.Visible = true;
-    d.FontName = "System";
-    d.FontSize = fontSize;
-    d.FontUnit = 0;
-    d.Bold = bold;
-    d.Italic = false;
-    d.Underline = underline;
-    d.Tooltip = "";
-    d.Transparent = false;
-    d.AllowAutoDeactivate = true;
-    d.Index = DesktopUIControl::kNoControlArrayIndex;
-    d.InitialParent = "";
-    return d;
+// Every control keeps its top-left corner and shows from the start.
+ControlDesign Design(ControlPlace place, int64_t tabIndex, bool tabStop, double fontSize, bool bold) {
+    return MakeControlDesign(place, {}, tabIndex, tabStop, {"System", fontSize, bold});
 }
 
 DesktopLabel& AddLabel(winAbout& w, const char* name, const ColorGroup& color, const ControlDesign& d,
@@ -110,30 +83,31 @@ void winAbout::CreateControls() { _CreateControls0(); }
 
 void winAbout::_CreateControls0() {
     winAbout& w = *this;
-    AddLabel(w, "lblProgramName", kBlack, Design(10, 7, 212, 35, 0, true, 20, false, false), "Program Name", false);
-    AddLabel(w, "lblVersionNumber", kBlack, Design(10, 54, 212, 27, 1, true, 16, false, false), "Version Number",
+    AddLabel(w, "lblProgramName", kBlack, Design({10, 7, 212, 35}, 0, true, 20, false), "Program Name", false);
+    AddLabel(w, "lblVersionNumber", kBlack, Design({10, 54, 212, 27}, 1, true, 16, false), "Version Number",
              false);
-    AddLabel(w, "lblCopywrite", kBlack, Design(10, 93, 212, 59, 2, false, 12, false, false),
+    AddLabel(w, "lblCopywrite", kBlack, Design({10, 93, 212, 59}, 2, false, 12, false),
              "Copywrite Information\n", true);
 
-    DesktopButton& ok = AddButton(w, "Button1", Design(81, 356, 80, 22, 3, true, 12, true, false), "OK");
+    DesktopButton& ok = AddButton(w, "Button1", Design({81, 356, 80, 22}, 3, true, 12, true), "OK");
     ok.Pressed = [this](DesktopButton& sender) { Button1_Pressed(sender); };
 
-    DesktopLabel& link = AddLabel(w, "lblLink", kBlue, Design(20, 198, 200, 20, 4, true, 0, false, true),
-                                  ProductSettings::MakerDomainText, false);
+    ControlDesign linkDesign = Design({20, 198, 200, 20}, 4, true, 0, false);
+    linkDesign.Underline = true;
+    DesktopLabel& link = AddLabel(w, "lblLink", kBlue, linkDesign, ProductSettings::MakerDomainText, false);
     link.setCursor(Qt::PointingHandCursor);
     link.MouseDown = [this](DesktopLabel& sender, int64_t x, int64_t y) { return lblLink_MouseDown(sender, x, y); };
 
     auto& viewer = _AddControl(std::make_unique<DesktopImageViewer>(), "imgDonate");
     viewer.SetImage(DonatePayPal());
-    viewer.ApplyDesign(Design(24, 239, 190, 105, 5, true, 0, false, false));
+    viewer.ApplyDesign(Design({24, 239, 190, 105}, 5, true, 0, false));
     viewer.setCursor(Qt::PointingHandCursor);
     viewer.MouseDown = [this](DesktopImageViewer& sender, int64_t x, int64_t y) {
         return imgDonate_MouseDown(sender, x, y);
     };
 
     DesktopButton& license =
-        AddButton(w, "btnLicense", Design(52, 164, 130, 22, 6, true, 12, true, false), "License Agreement");
+        AddButton(w, "btnLicense", Design({52, 164, 130, 22}, 6, true, 12, true), "License Agreement");
     license.Pressed = [this](DesktopButton& sender) { btnLicense_Pressed(sender); };
 }
 

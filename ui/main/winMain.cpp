@@ -13,50 +13,18 @@ constexpr ColorGroup kBlack{Color::FromHex(0x000000)};
 constexpr ColorGroup kWhite{Color::FromHex(0xFFFFFF)};
 constexpr double kFontSize = 12;
 
-struct Place {
-    int Left;
-    int Top;
-    int Width;
-    int Height;
-};
-
-// The designed values every control shares, with its own place, lock, focus
-// and weight. Nearly every control keeps its top edge, and none of these
-// stretches or follows the right or bottom edge.
-ControlDesign Design(const char* parent, Place p, bool lockLeft, int64_t tabIndex, bool tabStop, bool bold,
+// Nearly every control keeps its top edge, and none of these stretches or
+// follows the right or bottom edge.
+ControlDesign Design(const char* parent, ControlPlace p, bool lockLeft, int64_t tabIndex, bool tabStop, bool bold,
                      bool visible = true, double fontSize = kFontSize, bool lockTop = true) {
-    ControlDesign d;
-    d.Left = p.Left;
-    d.Top = p.Top;
-    d.Width = p.Width;
-    d.Height = p.Height;
-    d.LockLeft = lockLeft;
-    d.LockTop = lockTop;
-    d.LockRight = false;
-    d.LockBottom = false;
-    d.TabIndex = tabIndex;
-    d.TabPanelIndex = 0;
-    d.TabStop = tabStop;
-    d.Enabled = true;
-    d.Visible = visible;
-    d.FontName = "System";
-    d.FontSize = fontSize;
-    d.FontUnit = 0;
-    d.Bold = bold;
-    d.Italic = false;
-    d.Underline = false;
-    d.Tooltip = "";
-    d.Transparent = false;
-    d.AllowAutoDeactivate = true;
-    d.Index = DesktopUIControl::kNoControlArrayIndex;
-    d.InitialParent = parent ? parent : "";
-    return d;
+    return MakeControlDesign(p, {lockLeft, lockTop, false, false}, tabIndex, tabStop, {"System", fontSize, bold},
+                             visible, parent ? parent : "");
 }
 
 // Each control: made, put on the window under its name, given its colours
 // (looked up by name), then its designed properties.
 
-void AddLabel(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
+void AddLabel(winMain& w, const char* name, const char* parent, ControlPlace p, bool lockLeft, int64_t tab,
               const char* text, bool visible = true, double fontSize = kFontSize, bool bold = true,
               bool lockTop = true) {
     auto& c = w._AddControl(std::make_unique<DesktopLabel>(), name);
@@ -68,7 +36,7 @@ void AddLabel(winMain& w, const char* name, const char* parent, Place p, bool lo
     c.ApplyDesign(Design(parent, p, lockLeft, tab, false, bold, visible, fontSize, lockTop));
 }
 
-void AddTextField(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
+void AddTextField(winMain& w, const char* name, const char* parent, ControlPlace p, bool lockLeft, int64_t tab,
                   const char* text, bool visible = true) {
     auto& c = w._AddControl(std::make_unique<DesktopTextField>(), name);
     c.SetBackgroundColor(kWhite);
@@ -88,7 +56,7 @@ void AddTextField(winMain& w, const char* name, const char* parent, Place p, boo
     c.ApplyDesign(Design(parent, p, lockLeft, tab, true, false, visible));
 }
 
-DesktopPopupMenu& AddPopupMenu(winMain& w, const char* name, const char* parent, Place p, bool lockLeft,
+DesktopPopupMenu& AddPopupMenu(winMain& w, const char* name, const char* parent, ControlPlace p, bool lockLeft,
                                int64_t tab) {
     auto& c = w._AddControl(std::make_unique<DesktopPopupMenu>(), name);
     c.SetInitialValue("");
@@ -97,14 +65,14 @@ DesktopPopupMenu& AddPopupMenu(winMain& w, const char* name, const char* parent,
     return c;
 }
 
-void AddGroupBox(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
+void AddGroupBox(winMain& w, const char* name, const char* parent, ControlPlace p, bool lockLeft, int64_t tab,
                  const char* caption, bool visible) {
     auto& c = w._AddControl(std::make_unique<DesktopGroupBox>(), name);
     c.SetCaption(caption);
     c.ApplyDesign(Design(parent, p, lockLeft, tab, false, true, visible));
 }
 
-void AddRadioButton(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
+void AddRadioButton(winMain& w, const char* name, const char* parent, ControlPlace p, bool lockLeft, int64_t tab,
                     const char* caption, bool value) {
     auto& c = w._AddControl(std::make_unique<DesktopRadioButton>(), name);
     c.SetCaption(caption);
@@ -112,8 +80,8 @@ void AddRadioButton(winMain& w, const char* name, const char* parent, Place p, b
     c.ApplyDesign(Design(parent, p, lockLeft, tab, true, true));
 }
 
-DesktopCheckBox& AddCheckBox(winMain& w, const char* name, const char* parent, Place p, bool lockLeft, int64_t tab,
-                             const char* caption) {
+DesktopCheckBox& AddCheckBox(winMain& w, const char* name, const char* parent, ControlPlace p, bool lockLeft,
+                             int64_t tab, const char* caption) {
     auto& c = w._AddControl(std::make_unique<DesktopCheckBox>(), name);
     c.SetCaption(caption);
     c.SetVisualState(DesktopCheckBox::Unchecked);
@@ -124,7 +92,7 @@ DesktopCheckBox& AddCheckBox(winMain& w, const char* name, const char* parent, P
 // The drawn buttons: one face colour at rest, pressed, hovered and focused,
 // one border colour (also the split line), black caption in bold 14, the
 // kit's grey disabled look, corners of arc 30, and no keyboard focus.
-DesktopCustomButton& AddCustomButton(winMain& w, const char* name, const char* parent, Place p, int64_t tab,
+DesktopCustomButton& AddCustomButton(winMain& w, const char* name, const char* parent, ControlPlace p, int64_t tab,
                                      const char* caption, bool enabled, Color face, Color border) {
     auto& c = w._AddControl(std::make_unique<DesktopCustomButton>(), name);
     CustomButtonStyle style;
@@ -310,10 +278,7 @@ void winMain::_CreateControls1() {
     log.SetHasBorder(true);
     log.SetHasVerticalScrollbar(true);
     log.SetHasHorizontalScrollbar(false);
-    ControlDesign logDesign = Design(kWindow, {952, 20, 488, 664}, true, 55, false, false, true, 0);
-    logDesign.LockRight = true;
-    logDesign.LockBottom = true;
-    log.ApplyDesign(logDesign);
+    log.ApplyDesign(MakeControlDesign({952, 20, 488, 664}, {true, true, true, true}, 55, false, {"System", 0, false}));
 
     // The refresh timer: off until a job runs, ten ticks a second then.
     auto& timer = w._AddControl(std::make_unique<Timer>(), "tmrUIRefresh");
