@@ -2,6 +2,7 @@
 #include "engine/thdWorker.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "engine/modTextSplitUtils.h"
@@ -53,6 +54,45 @@ bool thdWorker::StreamInputBlocks(std::string& text, const std::function<void()>
         done += static_cast<int64_t>(got);
         UpdateProgress(done, total);
         if (!goOn) return false;
+    }
+}
+
+bool thdWorker::SplitInputLines(BinaryInputStream& in, std::string& text, size_t& keepFrom, size_t& lineStart,
+                                bool holdLastLineEnd, const std::function<bool(size_t lineEnd, size_t next)>& takeLine) {
+    std::string block;
+    size_t scanFrom = 0;  // no line ending lies in [lineStart, scanFrom): a long line is searched once
+    bool pendingCR = false;
+    bool atEnd = false;
+    for (;;) {
+        // Only what is written goes: the text still needed and the unsplit
+        // text move to the front, once per block.
+        text.erase(0, keepFrom);
+        lineStart -= keepFrom;
+        scanFrom -= keepFrom;
+        keepFrom = 0;
+
+        if (atEnd) return true;
+        // A stop is seen once per block too, however long the line.
+        if (ShouldStop()) return false;
+        in.Read(block, mSplitReadBlockBytes);
+        if (block.empty()) return true;
+        atEnd = block.size() < mSplitReadBlockBytes;  // a short read is the last one
+        modTextSplitUtils::AppendWithNativeLineEndings(text, block, pendingCR);
+
+        for (;;) {
+            scanFrom = std::max(scanFrom, lineStart);
+            const void* lf = std::memchr(text.data() + scanFrom, '\n', text.size() - scanFrom);
+            if (!lf) {
+                scanFrom = text.size();
+                break;
+            }
+            const auto lineEnd = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
+            if (holdLastLineEnd && lineEnd + 1 == text.size()) {
+                scanFrom = lineEnd;
+                break;
+            }
+            if (!takeLine(lineEnd, lineEnd + 1)) return false;
+        }
     }
 }
 

@@ -14,6 +14,8 @@
 #include "platform/core/FolderItem.h"
 #include "platform/core/Thread.h"
 
+class BinaryInputStream;
+
 class thdWorker : public Thread {
 public:
     thdWorker() = default;
@@ -91,6 +93,17 @@ private:
     // end of the input or a stop request; returns False when `onBlock` ended it.
     bool StreamInputBlocks(std::string& text, const std::function<void()>& beforeRead,
                            const std::function<bool(size_t appended)>& onBlock);
+    // The line splitting the paragraph and chapter splits share. Reads `in`
+    // in blocks appended to `text` with their line endings made native, and
+    // hands each line ended by LF, text[lineStart, lineEnd), to
+    // `takeLine(lineEnd, next)`, which moves lineStart on to `next`. Once per
+    // block, the text before `keepFrom` is dropped (keepFrom and lineStart
+    // move with it) and a stop is looked for. With `holdLastLineEnd`, a line
+    // ending that is the last byte read so far waits for more input. Returns
+    // False when the method must end (a stop, or takeLine returned False);
+    // True at the end of the input, with text[lineStart, end) not yet taken.
+    bool SplitInputLines(BinaryInputStream& in, std::string& text, size_t& keepFrom, size_t& lineStart,
+                         bool holdLastLineEnd, const std::function<bool(size_t lineEnd, size_t next)>& takeLine);
     // Gives a buffer that may come to hold the whole input room for all of
     // it at once (see the definition).
     static void ReserveForInput(std::string& text, int64_t inputBytes, size_t blockBytes);

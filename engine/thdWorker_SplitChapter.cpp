@@ -9,7 +9,6 @@
 // the line reader has it), and the input's final line ending is dropped,
 // as a chunk built from read lines would not have it.
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "engine/modTextSplitUtils.h"
@@ -33,14 +32,8 @@ void thdWorker::RunSplitByChapter() {
 
     std::string text;         // [chunkStart, lineStart): the current chapter; then unsplit text
     ReserveForInput(text, totalBytes, mSplitReadBlockBytes);
-    std::string block;
     size_t chunkStart = 0;
     size_t lineStart = 0;
-    // No line ending lies in [lineStart, scanFrom): a long line read over
-    // many blocks is searched once, not again from its start per block.
-    size_t scanFrom = 0;
-    bool pendingCR = false;
-    bool atEnd = false;
     int64_t bytesDone = 0;    // the chapter text dealt with, as the rebuilt lines count it
     // The share done changes only every thousandth of the input, so the
     // record is updated at that pace rather than once per line.
@@ -67,33 +60,7 @@ void thdWorker::RunSplitByChapter() {
         return true;
     };
 
-    for (;;) {
-        // Only what is written goes: the current chapter and the unsplit
-        // text move to the front.
-        text.erase(0, chunkStart);
-        lineStart -= chunkStart;
-        scanFrom -= chunkStart;
-        chunkStart = 0;
-
-        if (atEnd) break;
-        // A stop is seen once per block too, however long the line.
-        if (ShouldStop()) return;
-        in->Read(block, mSplitReadBlockBytes);
-        if (block.empty()) break;
-        atEnd = block.size() < mSplitReadBlockBytes;  // a short read is the last one
-        modTextSplitUtils::AppendWithNativeLineEndings(text, block, pendingCR);
-
-        for (;;) {
-            scanFrom = std::max(scanFrom, lineStart);
-            const void* lf = std::memchr(text.data() + scanFrom, '\n', text.size() - scanFrom);
-            if (!lf) {
-                scanFrom = text.size();
-                break;
-            }
-            const auto lineEnd = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
-            if (!takeLine(lineEnd, lineEnd + 1)) return;
-        }
-    }
+    if (!SplitInputLines(*in, text, chunkStart, lineStart, false, takeLine)) return;
 
     // The last line, when the input does not end with a line ending.
     if (lineStart < text.size() && !takeLine(text.size(), text.size())) return;

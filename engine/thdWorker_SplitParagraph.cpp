@@ -7,13 +7,10 @@
 // out of it, so memory holds the current paragraph once, the pending chunk
 // and a block. The search for a line's end resumes where it stopped, and a
 // stop is seen once per block, however long a line is.
-#include <algorithm>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
 
-#include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
 #include "platform/core/System.h"
 #include "platform/core/Text.h"
@@ -70,12 +67,8 @@ void thdWorker::RunSplitByParagraph() {
     // ending, as a line read last would not have one.
     std::string text;
     ReserveForInput(text, total, mSplitReadBlockBytes);
-    std::string block;
     size_t paragraphStart = 0;
     size_t lineStart = 0;
-    size_t scanFrom = 0;  // no line ending lies in [lineStart, scanFrom)
-    bool pendingCR = false;
-    bool atEnd = false;
     int64_t blankRun = 0;
     int64_t bytesRead = 0;
 
@@ -99,39 +92,9 @@ void thdWorker::RunSplitByParagraph() {
         return true;
     };
 
-    for (;;) {
-        // Only what is written goes: the current paragraph and the unsplit
-        // text move to the front, once per block.
-        text.erase(0, paragraphStart);
-        lineStart -= paragraphStart;
-        scanFrom -= paragraphStart;
-        paragraphStart = 0;
-
-        if (atEnd) break;
-        // A stop is seen once per block too, however long the line.
-        if (ShouldStop()) return;
-        in->Read(block, mSplitReadBlockBytes);
-        if (block.empty()) break;
-        atEnd = block.size() < mSplitReadBlockBytes;  // a short read is the last one
-        modTextSplitUtils::AppendWithNativeLineEndings(text, block, pendingCR);
-
-        for (;;) {
-            scanFrom = std::max(scanFrom, lineStart);
-            const void* lf = std::memchr(text.data() + scanFrom, '\n', text.size() - scanFrom);
-            if (!lf) {
-                scanFrom = text.size();
-                break;
-            }
-            const auto lineEnd = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
-            // A line ending that is the last byte read so far may be the
-            // input's last: that line waits until more is read or the input ends.
-            if (lineEnd + 1 == text.size()) {
-                scanFrom = lineEnd;
-                break;
-            }
-            if (!takeLine(lineEnd, lineEnd + 1)) return;
-        }
-    }
+    // A line ending that is the last byte read so far may be the input's
+    // last: that line waits until more is read or the input ends.
+    if (!SplitInputLines(*in, text, paragraphStart, lineStart, true, takeLine)) return;
 
     // The line that ends the input, without its line ending.
     const size_t end = (!text.empty() && text.back() == '\n') ? text.size() - 1 : text.size();
