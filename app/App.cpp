@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStyleFactory>
 #include <QTimer>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -25,6 +26,27 @@ namespace {
 constexpr const char* kCopyright = "Parcelor";
 
 std::unique_ptr<App> gApp;
+
+// True while the event loop runs. The display's driver ends the process
+// with exit() when the display goes away (the X server dies), with every
+// window and the Qt application still alive.
+bool gInEventLoop = false;
+
+// Runs at exit(). Outside the event loop there is nothing to do: the
+// ordinary end (_Finalise) has already let go of everything. Inside it, the
+// running job is stopped and its worker joined, so no chunk is left
+// half-written and the temporary copy is removed; the menu bar is left to
+// the process's end, since taking its items apart needs the display that
+// is gone.
+void AtExitDuringEventLoop() {
+    if (!gInEventLoop) return;
+    gInEventLoop = false;
+    try {
+        if (winMain* window = winMain::OpenInstance()) window->StopRunningJob();
+    } catch (...) {
+    }
+    MainMenuBar::AbandonInstance();
+}
 }  // namespace
 
 App::App() : SelfTest(&modTextSplitUtils::RunSentenceBoundaryRegressionTests) {}
@@ -105,7 +127,10 @@ int Main(int argc, char** argv) {
         QTimer::singleShot(0, [] {
             if (App* app = App::Instance()) app->RaiseOpening();
         });
+        std::atexit(AtExitDuringEventLoop);
+        gInEventLoop = true;
         status = qapp.exec();
+        gInEventLoop = false;
     } catch (const std::exception& e) {
         ReportUnhandledException("start-up", e.what());
     } catch (...) {

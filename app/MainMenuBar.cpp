@@ -40,6 +40,8 @@ bool MainMenuBar::HasInstance() { return gInstance != nullptr; }
 
 void MainMenuBar::ReleaseInstance() { gInstance.reset(); }
 
+void MainMenuBar::AbandonInstance() { (void)gInstance.release(); }
+
 void MainMenuBar::FileMenu() {
     AddMenu(NewItem("FileMenu", "&File", ""));
     Child("FileMenu")->AddMenu(NewItem<DesktopQuitMenuItem>("FileQuit", "&Quit", "Ctrl+Q"));

@@ -21,6 +21,9 @@ public:
     // Lets go of the shared instance at the end of the run (while the Qt
     // application still exists).
     static void ReleaseInstance();
+    // Lets go of the shared instance without taking it apart, for a process
+    // that ends with the display already gone.
+    static void AbandonInstance();
 
     void FileMenu();
     void EditMenu();

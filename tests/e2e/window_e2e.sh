@@ -9,8 +9,11 @@
 #                  UTF-8 copy, quits with Ctrl+Q while it runs, and checks
 #                  that the program ends, every chunk on disk is whole and no
 #                  temporary copy is left.
+#   display-lost-during-job  the same long split, but the X server goes
+#                  away while it runs: the program ends without a crash,
+#                  having stopped the job the same way.
 #
-# Usage: window_e2e.sh PATH-TO-PARCELOR split-combine|quit-during-job
+# Usage: window_e2e.sh PATH-TO-PARCELOR split-combine|quit-during-job|display-lost-during-job
 set -euo pipefail
 
 PARCELOR=$(realpath "$1")
@@ -23,9 +26,17 @@ for tool in xvfb-run xdotool; do
     fi
 done
 
-# Re-run inside a private X server of our own.
+# Re-run inside a private X server of our own. The verdict travels in a
+# file, since a case may take the server down and xvfb-run's own status
+# then says nothing about the case.
 if [ -z "${PARCELOR_E2E_DISPLAY:-}" ]; then
-    exec env PARCELOR_E2E_DISPLAY=1 xvfb-run -a -s "-screen 0 1600x900x24 -nolisten tcp" bash "$0" "$@"
+    verdict=$(mktemp)
+    env PARCELOR_E2E_DISPLAY=1 PARCELOR_E2E_VERDICT="$verdict" \
+        xvfb-run -a -s "-screen 0 1600x900x24 -nolisten tcp" bash "$0" "$@" || true
+    passed=$(cat "$verdict")
+    rm -f "$verdict"
+    [ "$passed" = passed ] && exit 0
+    exit 1
 fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/parcelor-e2e.XXXXXX")
@@ -130,7 +141,7 @@ split-combine)
     PID=
     ;;
 
-quit-during-job)
+quit-during-job | display-lost-during-job)
     # Curly quotes make the job write a temporary UTF-8 copy first.
     line='“A line with curly quotes,” she said, and that was the end of it.'
     plain='"A line with curly quotes," she said, and that was the end of it.'
@@ -145,9 +156,20 @@ quit-during-job)
     wait_for 30 compgen -G "$WORK/out dir/book - 002.txt" >/dev/null || fail "the split did not start"
     compgen -G "$WORK/tmp/parcelor_utf8_*" >/dev/null || fail "no temporary copy was made; the case proves nothing"
 
-    xdotool key --clearmodifiers ctrl+q
-    wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "the program did not end within 10 s of Ctrl+Q"
-    wait "$PID" || fail "the program ended with status $?"
+    if [ "$CASE" = quit-during-job ]; then
+        xdotool key --clearmodifiers ctrl+q
+        wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "the program did not end within 10 s of Ctrl+Q"
+        wait "$PID" || fail "the program ended with status $?"
+    else
+        # The display driver ends the program with status 1 when its
+        # display is gone; a crash would end it by a signal (status > 128).
+        xserver=$(pgrep -f "^Xvfb $DISPLAY( |$)" | head -n 1) || fail "cannot find the X server of $DISPLAY"
+        kill "$xserver"
+        wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "the program did not end within 10 s of losing its display"
+        status=0
+        wait "$PID" || status=$?
+        [ "$status" -eq 1 ] || fail "the program ended with status $status after losing its display"
+    fi
     PID=
 
     ! compgen -G "$WORK/tmp/parcelor_utf8_*" >/dev/null || fail "the temporary copy was left behind"
@@ -169,3 +191,4 @@ quit-during-job)
     ;;
 esac
 echo "window_e2e ($CASE): passed"
+echo passed >"$PARCELOR_E2E_VERDICT"

@@ -24,6 +24,10 @@
 
 class winMain : public DesktopWindow {
 public:
+    // Cancels a running job and waits for its worker, so that quitting
+    // never leaves a chunk file half-written or the temporary copy behind.
+    void StopRunningJob();
+
     winMain() = default;
     // A window destroyed while its job runs stops the job and waits for it.
     ~winMain() override;
@@ -198,9 +202,6 @@ private:
     // worker that cannot start ends its job at once, reported in the log.
     void LaunchJob(const std::function<void(thdWorker&)>& configure, std::string_view status);
 
-    // Cancels a running job and waits for its worker, so that quitting
-    // never leaves a chunk file half-written or the temporary copy behind.
-    void StopRunningJob();
 
     // Reports a failure that reached one of the window's own handlers: in
     // the log, the debug log and a message box; the window stays usable.
