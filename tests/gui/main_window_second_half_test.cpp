@@ -17,15 +17,9 @@
 #include "ControlChecks.h"
 #include "GuiTestSupport.h"
 #include "ui/main/winMain.h"
+#include "winMainTestAccess.h"
 
 namespace {
-
-// The main window with its controls as created, before the controller
-// gives them their start values.
-class CreatedWindow : public winMain {
-protected:
-    void Event_Opening() override {}
-};
 
 constexpr const char* W = nullptr;
 const QColor kPaleYellow(0xFF, 0xFF, 0xB9);
@@ -112,55 +106,14 @@ const ButtonColors kButtonColors[] = {
     {"btnBrowseInput", Color::RGB(230, 230, 255), Color::RGB(0, 0, 255)},
 };
 
-std::string Caption(DesktopUIControl& c, Kind k) {
-    switch (k) {
-        case Kind::Label: return dynamic_cast<DesktopLabel&>(c).Text();
-        case Kind::TextField: return dynamic_cast<DesktopTextField&>(c).Text();
-        case Kind::Group: return dynamic_cast<DesktopGroupBox&>(c).Caption();
-        case Kind::Check: return dynamic_cast<DesktopCheckBox&>(c).Caption();
-        case Kind::Button: return dynamic_cast<DesktopCustomButton&>(c).Caption();
-        case Kind::TextArea: return dynamic_cast<DesktopTextArea&>(c).Text();
-        default: return "";
-    }
-}
-
-bool HasClass(DesktopUIControl* c, Kind k) {
-    switch (k) {
-        case Kind::Label: return dynamic_cast<DesktopLabel*>(c) != nullptr;
-        case Kind::TextField: return dynamic_cast<DesktopTextField*>(c) != nullptr;
-        case Kind::Popup: return dynamic_cast<DesktopPopupMenu*>(c) != nullptr;
-        case Kind::Group: return dynamic_cast<DesktopGroupBox*>(c) != nullptr;
-        case Kind::Check: return dynamic_cast<DesktopCheckBox*>(c) != nullptr;
-        case Kind::Button: return dynamic_cast<DesktopCustomButton*>(c) != nullptr;
-        case Kind::Progress: return dynamic_cast<DesktopProgressBar*>(c) != nullptr;
-        case Kind::TextArea: return dynamic_cast<DesktopTextArea*>(c) != nullptr;
-        default: return false;
-    }
-}
-
 bool TakesTab(Kind k) { return k == Kind::TextField || k == Kind::Popup || k == Kind::Check; }
 
-class SecondHalfTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        w = DesktopWindow::Create<CreatedWindow>();
-        ProcessEvents();
-    }
-    void TearDown() override { delete w; }
-    DesktopUIControl& C(const char* name) {
-        DesktopUIControl* c = w->Control(name);
-        if (c == nullptr) throw std::runtime_error(std::string("missing ") + name);
-        return *c;
-    }
-    winMain* w = nullptr;
-};
+class SecondHalfTest : public WindowFixture<LayoutOnlyMain> {};
 
 // ---------------------------------------------------------------- the table
 
 TEST_F(SecondHalfTest, ControlsTable) {
     ASSERT_EQ(w->Controls().size(), 30u + std::size(kRows));
-    const int defaultPixels = QFontInfo(QApplication::font()).pixelSize();
-    const QString family = QApplication::font().family();
     for (size_t i = 0; i < std::size(kRows); ++i) {
         const Row& r = kRows[i];
         SCOPED_TRACE(r.name);
@@ -171,14 +124,7 @@ TEST_F(SecondHalfTest, ControlsTable) {
         EXPECT_EQ(widget->objectName().toStdString(), r.name);
         EXPECT_TRUE(HasClass(&c, r.kind));
 
-        if (r.parent == nullptr) {
-            EXPECT_EQ(c.Parent(), nullptr);
-            EXPECT_EQ(widget->parentWidget(), w->Content());
-        } else {
-            ASSERT_NE(c.Parent(), nullptr);
-            EXPECT_EQ(c.Parent()->Name(), r.parent);
-            EXPECT_EQ(widget->parentWidget(), C(r.parent).Widget());
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectParent(*w, c, r.parent));
 
         EXPECT_EQ(QRect(c.Left(), c.Top(), c.Width(), c.Height()), QRect(r.left, r.top, r.width, r.height));
         EXPECT_EQ(widget->mapTo(w->Content(), QPoint(0, 0)), QPoint(r.left, r.top));
@@ -198,74 +144,21 @@ TEST_F(SecondHalfTest, ControlsTable) {
             EXPECT_EQ(Caption(c, r.kind), r.text);
         }
         if (r.kind == Kind::Popup) {
-            auto& pop = dynamic_cast<DesktopPopupMenu&>(c);
-            EXPECT_EQ(pop.RowCount(), 0);
-            EXPECT_EQ(pop.SelectedRowIndex(), -1);
-            EXPECT_EQ(pop.InitialValue(), "");
+            ExpectEmptyPopup(c);
         }
 
         // Font: the desktop's family, bold or regular, at the designed
         // size (or smaller, had the caption not fitted).
-        EXPECT_EQ(c.FontName(), "System");
-        EXPECT_EQ(c.FontSize(), r.fontSize);
-        EXPECT_EQ(c.FontUnit(), 0);
-        EXPECT_EQ(c.Bold(), r.bold);
-        EXPECT_FALSE(c.Italic());
-        EXPECT_FALSE(c.Underline());
-        const QFont f = widget->font();
-        EXPECT_EQ(f.bold(), r.bold);
-        EXPECT_FALSE(f.italic());
-        EXPECT_FALSE(f.underline());
-        EXPECT_EQ(f.family(), family);
-        const int designed = r.fontSize > 0 ? static_cast<int>(r.fontSize) : defaultPixels;
-        EXPECT_LE(f.pixelSize(), designed);
-        EXPECT_GE(f.pixelSize(), designed - 3);
+        ExpectDesignedFont(c, r.fontSize, r.bold);
 
         // Colours set in code, and only those.
-        const QPalette& pal = widget->palette();
-        switch (r.kind) {
-            case Kind::Label: {
-                auto& l = dynamic_cast<DesktopLabel&>(c);
-                ASSERT_TRUE(l.TextColor().has_value());
-                EXPECT_EQ(l.TextColor()->Value().ToHex(), 0x000000u);
-                EXPECT_EQ(pal.color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
-                break;
-            }
-            case Kind::TextField: {
-                auto& t = dynamic_cast<DesktopTextField&>(c);
-                ASSERT_TRUE(t.TextColor().has_value());
-                ASSERT_TRUE(t.BackgroundColor().has_value());
-                EXPECT_EQ(t.TextColor()->Value().ToHex(), 0x000000u);
-                EXPECT_EQ(t.BackgroundColor()->Value().ToHex(), 0xFFFFFFu);
-                EXPECT_EQ(pal.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
-                EXPECT_EQ(pal.color(QPalette::Active, QPalette::Base), QColor(Qt::white));
-                break;
-            }
-            case Kind::TextArea: {
-                auto& t = dynamic_cast<DesktopTextArea&>(c);
-                ASSERT_TRUE(t.TextColor().has_value());
-                ASSERT_TRUE(t.BackgroundColor().has_value());
-                EXPECT_EQ(t.TextColor()->Value().ToHex(), 0x000000u);
-                EXPECT_EQ(t.BackgroundColor()->Value().ToHex(), 0xFFFFFFu);
-                EXPECT_EQ(pal.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
-                EXPECT_EQ(pal.color(QPalette::Active, QPalette::Base), QColor(Qt::white));
-                break;
-            }
-            default:
-                EXPECT_FALSE(widget->testAttribute(Qt::WA_SetPalette)) << "keeps the window's colours";
-                break;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectColoursSetInCode(c, r.kind));
 
-        EXPECT_EQ(c.Visible(), r.ownVisible);
-        EXPECT_EQ(widget->isHidden(), !r.ownVisible);
-        EXPECT_EQ(widget->isVisibleTo(w), r.shown);
+        ExpectVisibility(*w, c, r.ownVisible, r.shown);
         EXPECT_EQ(c.Enabled(), r.enabled);
         EXPECT_EQ(widget->isEnabledTo(w), r.enabled);
 
-        EXPECT_EQ(c.Tooltip(), "");
-        EXPECT_FALSE(c.Transparent());
-        EXPECT_TRUE(c.AllowAutoDeactivate());
-        EXPECT_EQ(c.Index(), -2147483648LL);
+        ExpectSharedDesignValues(c);
     }
 }
 
@@ -378,12 +271,7 @@ TEST_F(SecondHalfTest, NoCaptionIsClipped) {
 }
 
 void ExpectReadable(winMain& w) {
-    const QColor window = w.palette().color(QPalette::Window);
-    EXPECT_EQ(window, kPaleYellow);
-    for (const Row& r : kRows) {
-        SCOPED_TRACE(r.name);
-        ExpectControlReadable(*w.Control(r.name), r.kind, window);
-    }
+    ExpectRowsReadable(w, kRows, kPaleYellow);
 }
 
 TEST_F(SecondHalfTest, ReadableOnALightDesktop) { ExpectReadable(*w); }
@@ -391,7 +279,7 @@ TEST_F(SecondHalfTest, ReadableOnALightDesktop) { ExpectReadable(*w); }
 TEST(SecondHalfTheme, ReadableOnADarkDesktop) {
     const QPalette saved = QApplication::palette();
     QApplication::setPalette(DarkPalette());
-    winMain* w = DesktopWindow::Create<CreatedWindow>();
+    winMain* w = DesktopWindow::Create<LayoutOnlyMain>();
     ProcessEvents();
     ExpectReadable(*w);
     delete w;
@@ -403,7 +291,7 @@ TEST(SecondHalfLocale, TheSameWindowInAnyLocale) {
     for (const char* name : {"de_DE", "tr_TR", "ar_EG", "zh_CN", "C"}) {
         SCOPED_TRACE(name);
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        winMain* w = DesktopWindow::Create<CreatedWindow>();
+        winMain* w = DesktopWindow::Create<LayoutOnlyMain>();
         ProcessEvents();
         for (const Row& r : kRows) {
             SCOPED_TRACE(r.name);

@@ -15,6 +15,7 @@
 #include "app/MainMenuBar.h"
 #include "platform/desktop/DesktopControls.h"
 #include "ui/main/winMain.h"
+#include "winMainTestAccess.h"
 
 namespace {
 
@@ -85,50 +86,7 @@ const QColor kPaleYellow(0xFF, 0xFF, 0xB9);
 bool IsBold(Kind k) { return k != Kind::TextField && k != Kind::Popup; }
 bool TakesFocus(Kind k) { return k != Kind::Label && k != Kind::Group; }
 
-std::string Caption(DesktopUIControl& c, Kind k) {
-    switch (k) {
-        case Kind::Label: return dynamic_cast<DesktopLabel&>(c).Text();
-        case Kind::TextField: return dynamic_cast<DesktopTextField&>(c).Text();
-        case Kind::Group: return dynamic_cast<DesktopGroupBox&>(c).Caption();
-        case Kind::Radio: return dynamic_cast<DesktopRadioButton&>(c).Caption();
-        case Kind::Check: return dynamic_cast<DesktopCheckBox&>(c).Caption();
-        default: return "";
-    }
-}
-
-bool HasClass(DesktopUIControl* c, Kind k) {
-    switch (k) {
-        case Kind::Label: return dynamic_cast<DesktopLabel*>(c) && qobject_cast<QLabel*>(c->Widget());
-        case Kind::TextField: return dynamic_cast<DesktopTextField*>(c) && qobject_cast<QLineEdit*>(c->Widget());
-        case Kind::Popup: return dynamic_cast<DesktopPopupMenu*>(c) && qobject_cast<QComboBox*>(c->Widget());
-        case Kind::Group: return dynamic_cast<DesktopGroupBox*>(c) && qobject_cast<QGroupBox*>(c->Widget());
-        case Kind::Radio: return dynamic_cast<DesktopRadioButton*>(c) && qobject_cast<QRadioButton*>(c->Widget());
-        case Kind::Check: return dynamic_cast<DesktopCheckBox*>(c) && qobject_cast<QCheckBox*>(c->Widget());
-        default: return false;
-    }
-}
-
-// The window as its layout creates it: the controller's opening, which
-// fills the popups and sets the start values, does not run.
-class LayoutOnlyMain : public winMain {
-protected:
-    void Event_Opening() override {}
-};
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        w = DesktopWindow::Create<LayoutOnlyMain>();
-        ProcessEvents();
-    }
-    void TearDown() override { delete w; }
-    DesktopUIControl& C(const char* name) {
-        DesktopUIControl* c = w->Control(name);
-        if (c == nullptr) throw std::runtime_error(std::string("missing ") + name);
-        return *c;
-    }
-    winMain* w = nullptr;
-};
+class MainWindowTest : public WindowFixture<LayoutOnlyMain> {};
 
 // ---------------------------------------------------------------- frame
 
@@ -187,7 +145,6 @@ TEST_F(MainWindowTest, ControlsTable) {
     // The first thirty of the window's 56 controls on screen (its timer is
     // kept apart from them).
     ASSERT_EQ(w->Controls().size(), 56u);
-    const QString family = QApplication::font().family();
     for (size_t i = 0; i < std::size(kRows); ++i) {
         const Row& r = kRows[i];
         SCOPED_TRACE(r.name);
@@ -199,14 +156,7 @@ TEST_F(MainWindowTest, ControlsTable) {
         EXPECT_TRUE(HasClass(&c, r.kind));
 
         // Parent group.
-        if (r.parent == nullptr) {
-            EXPECT_EQ(c.Parent(), nullptr);
-            EXPECT_EQ(widget->parentWidget(), w->Content());
-        } else {
-            ASSERT_NE(c.Parent(), nullptr);
-            EXPECT_EQ(c.Parent()->Name(), r.parent);
-            EXPECT_EQ(widget->parentWidget(), C(r.parent).Widget());
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectParent(*w, c, r.parent));
 
         // Geometry, in window coordinates of the content area.
         EXPECT_EQ(c.Left(), r.left);
@@ -232,70 +182,31 @@ TEST_F(MainWindowTest, ControlsTable) {
         if (r.text != nullptr) {
             EXPECT_EQ(Caption(c, r.kind), r.text);
         } else {
-            auto& pop = dynamic_cast<DesktopPopupMenu&>(c);
-            EXPECT_EQ(pop.RowCount(), 0);
-            EXPECT_EQ(pop.SelectedRowIndex(), -1);
-            EXPECT_EQ(pop.InitialValue(), "");
+            ExpectEmptyPopup(c);
         }
 
         // Font: "System" 12, bold or regular; the widget's font is the
         // desktop's family at 12 pixels or less.
-        EXPECT_EQ(c.FontName(), "System");
-        EXPECT_EQ(c.FontSize(), 12);
-        EXPECT_EQ(c.FontUnit(), 0);
-        EXPECT_EQ(c.Bold(), IsBold(r.kind));
-        EXPECT_FALSE(c.Italic());
-        EXPECT_FALSE(c.Underline());
-        const QFont f = widget->font();
-        EXPECT_EQ(f.bold(), IsBold(r.kind));
-        EXPECT_FALSE(f.italic());
-        EXPECT_FALSE(f.underline());
-        EXPECT_EQ(f.family(), family);
-        EXPECT_LE(f.pixelSize(), 12);
-        EXPECT_GE(f.pixelSize(), 9);
+        ExpectDesignedFont(c, 12, IsBold(r.kind));
 
         // Colours set in code, and only those.
+        ASSERT_NO_FATAL_FAILURE(ExpectColoursSetInCode(c, r.kind));
         const QPalette& pal = widget->palette();
-        switch (r.kind) {
-            case Kind::Label: {
-                auto& l = dynamic_cast<DesktopLabel&>(c);
-                ASSERT_TRUE(l.TextColor().has_value());
-                EXPECT_EQ(l.TextColor()->Value().ToHex(), 0x000000u);
-                EXPECT_EQ(pal.color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
-                EXPECT_EQ(pal.color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::black));
-                break;
-            }
-            case Kind::TextField: {
-                auto& t = dynamic_cast<DesktopTextField&>(c);
-                ASSERT_TRUE(t.TextColor().has_value());
-                ASSERT_TRUE(t.BackgroundColor().has_value());
-                EXPECT_EQ(t.TextColor()->Value().ToHex(), 0x000000u);
-                EXPECT_EQ(t.BackgroundColor()->Value().ToHex(), 0xFFFFFFu);
-                EXPECT_EQ(pal.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
-                EXPECT_EQ(pal.color(QPalette::Active, QPalette::Base), QColor(Qt::white));
-                break;
-            }
-            default:
-                EXPECT_FALSE(widget->testAttribute(Qt::WA_SetPalette)) << "keeps the window's colours";
-                break;
+        if (r.kind == Kind::Label) {
+            EXPECT_EQ(pal.color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::black));
         }
         // Every control stands on the pale yellow window.
         EXPECT_EQ(pal.color(QPalette::Window), kPaleYellow);
 
         // Visibility: the control's own, and on the window.
-        EXPECT_EQ(c.Visible(), r.ownVisible);
-        EXPECT_EQ(widget->isHidden(), !r.ownVisible);
-        EXPECT_EQ(widget->isVisibleTo(w), r.shown);
+        ExpectVisibility(*w, c, r.ownVisible, r.shown);
         EXPECT_EQ(widget->isVisible(), r.shown);
 
         // Values every control shares.
         EXPECT_TRUE(c.Enabled());
         EXPECT_TRUE(widget->isEnabledTo(w));
-        EXPECT_EQ(c.Tooltip(), "");
-        EXPECT_FALSE(c.Transparent());
-        EXPECT_TRUE(c.AllowAutoDeactivate());
+        ExpectSharedDesignValues(c);
         EXPECT_EQ(c.Index(), DesktopUIControl::kNoControlArrayIndex);
-        EXPECT_EQ(c.Index(), -2147483648LL);
     }
 }
 
@@ -486,12 +397,7 @@ TEST_F(MainWindowTest, CaptionsChangedLaterStillFit) {
 // ---------------------------------------------------------------- readability
 
 void ExpectReadable(winMain& w) {
-    const QColor window = w.palette().color(QPalette::Window);
-    EXPECT_EQ(window, kPaleYellow);
-    for (const Row& r : kRows) {
-        SCOPED_TRACE(r.name);
-        ExpectControlReadable(*w.Control(r.name), r.kind, window);
-    }
+    ExpectRowsReadable(w, kRows, kPaleYellow);
     // The menu bar stands on the window too.
     const QPalette& bar = w.menuWidget()->palette();
     EXPECT_GE(Contrast(bar.color(QPalette::Active, QPalette::ButtonText), bar.color(QPalette::Button)), 7.0);

@@ -9,6 +9,13 @@
 
 #include "ui/main/winMain.h"
 
+// The main window as its layout creates it: the controller's opening, which
+// fills the popups and sets the start values, does not run.
+class LayoutOnlyMain : public winMain {
+protected:
+    void Event_Opening() override {}
+};
+
 class winMainTestAccess {
 public:
     static void UpdateRunState(winMain& w, bool running) { w.UpdateRunState(running); }
