@@ -16,8 +16,8 @@
 #include "app/Version.h"
 #include "engine/modTextSplitUtils.h"
 #include "platform/core/System.h"
-#include "platform/desktop/Dialogs.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/Dialogs.h"
 #include "platform/desktop/EventGuard.h"
 #include "ui/main/winMain.h"
 

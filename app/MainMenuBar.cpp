@@ -10,8 +10,7 @@ std::unique_ptr<MainMenuBar> gInstance;
 // Every item is built the same way; separators keep the default (no)
 // shortcut, every other item has its shortcut set, empty or not.
 template <class Item = DesktopMenuItem>
-std::unique_ptr<DesktopMenuItem> NewItem(const char* name, const char* caption,
-                                         std::optional<const char*> shortcut) {
+std::unique_ptr<DesktopMenuItem> NewItem(const char* name, const char* caption, std::optional<const char*> shortcut) {
     auto item = std::make_unique<Item>();
     item->SetName(name);
     item->SetAutoEnabled(true);

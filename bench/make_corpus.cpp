@@ -23,6 +23,7 @@ struct Word {
 };
 
 // Plain words, and a few that differ between the two encodings.
+// clang-format off
 const Word kWords[] = {
     {"the", "the"},         {"of", "of"},           {"and", "and"},           {"to", "to"},
     {"a", "a"},             {"in", "in"},           {"was", "was"},           {"he", "he"},
@@ -40,6 +41,7 @@ const Word kWords[] = {
     {"50\xC2\xA0\xE2\x82\xAC", "50\xA0\x80"},  {"\xC2\xABoui\xC2\xBB", "\xABoui\xBB"},
     {"M\xC3\xBCller", "M\xFCller"},      {"Bront\xC3\xAB", "Bront\xEB"},
 };
+// clang-format on
 constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
 const char* kEnds[] = {".", ".", ".", ".", "!", "?", "\xE2\x80\xA6"};
 const char* kEnds1252[] = {".", ".", ".", ".", "!", "?", "\x85"};

@@ -147,8 +147,14 @@ namespace {
 // length in bytes, or nullptr when it is not one of the five.
 inline const char* SmartQuoteAt(std::string_view text, size_t i, size_t& len) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '`') { len = 1; return "'"; }
-    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xB4) { len = 2; return "'"; }
+    if (c == '`') {
+        len = 1;
+        return "'";
+    }
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xB4) {
+        len = 2;
+        return "'";
+    }
     if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
         const auto d = static_cast<unsigned char>(text[i + 2]);
         len = 3;
@@ -215,8 +221,8 @@ std::string NormalizeSmartQuotes(std::string_view text) {
 
 std::string FormatOutputFileName(std::string_view baseName, int64_t number, int64_t namingMode) {
     const bool negative = number < 0;
-    const auto magnitude = negative ? 0ULL - static_cast<unsigned long long>(number)
-                                    : static_cast<unsigned long long>(number);
+    const auto magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
     std::string digits = std::to_string(magnitude);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     if (negative) digits.insert(0, 1, '-');
@@ -302,8 +308,8 @@ bool RunSentenceBoundaryRegressionTests(std::string& report) {
                  std::to_string(kCaseCount) + " failed)" + std::string(EndOfLine) + failures;
         return false;
     }
-    report = "PASS sentence boundary regression tests (" + std::to_string(kCaseCount) + " cases)" +
-             std::string(EndOfLine);
+    report =
+        "PASS sentence boundary regression tests (" + std::to_string(kCaseCount) + " cases)" + std::string(EndOfLine);
     return true;
 }
 

@@ -16,10 +16,8 @@ bool IsChapterHeader(std::string_view line, int64_t rule, RegEx* regex) {
             // The "#" stands at 0, so any blank after it counts.
             return !trimmed.empty() && trimmed.front() == '#' && trimmed.find(' ') != std::string_view::npos;
         }
-        case ChapterRules::ChapterLines:
-            return Text::StartsWithIgnoreCase(Text::TrimLeft(line), "Chapter");
-        default:
-            return false;
+        case ChapterRules::ChapterLines: return Text::StartsWithIgnoreCase(Text::TrimLeft(line), "Chapter");
+        default: return false;
     }
 }
 

@@ -123,9 +123,8 @@ void SortCombineFiles(std::vector<FolderItem>& files, bool numberedFirst) {
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i) order[i] = i;
     // Stable, so each tie class lists its members by their listed position.
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return CompareKeys(keys[a], keys[b], numberedFirst) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return CompareKeys(keys[a], keys[b], numberedFirst) < 0; });
 
     bool anyTie = false;
     for (size_t i = 1; i < n && !anyTie; ++i)

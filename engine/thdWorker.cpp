@@ -58,7 +58,8 @@ bool thdWorker::StreamInputBlocks(std::string& text, const std::function<void()>
 }
 
 bool thdWorker::SplitInputLines(BinaryInputStream& in, std::string& text, size_t& keepFrom, size_t& lineStart,
-                                bool holdLastLineEnd, const std::function<bool(size_t lineEnd, size_t next)>& takeLine) {
+                                bool holdLastLineEnd,
+                                const std::function<bool(size_t lineEnd, size_t next)>& takeLine) {
     std::string block;
     size_t scanFrom = 0;  // no line ending lies in [lineStart, scanFrom): a long line is searched once
     bool pendingCR = false;
@@ -109,9 +110,7 @@ void thdWorker::Event_Run() {
                     Log("Combine job started");
                     RunCombineJob();
                     break;
-                default:
-                    Log("Unknown job mode.");
-                    break;
+                default: Log("Unknown job mode."); break;
             }
         } catch (const std::exception& e) {
             ++JobState->ErrorsCount;

@@ -99,8 +99,8 @@ bool thdWorker::EnsureOutputFile(const FolderItem& file, bool& skip) {
     // A chunk named like the file being split (its own entry, or the same
     // file through a link) would destroy the input if it were replaced: it
     // is never removed or written, and no question is asked about it.
-    const bool isInput = (InputFile && file.IsSameFileAs(*InputFile)) ||
-                         (mPreparedInputFile && file.IsSameFileAs(*mPreparedInputFile));
+    const bool isInput =
+        (InputFile && file.IsSameFileAs(*InputFile)) || (mPreparedInputFile && file.IsSameFileAs(*mPreparedInputFile));
     if (isInput) {
         ++JobState->ErrorsCount;
         Log("Unable to write chunk file: \"" + file.NativePath() + "\" is the file being split.");
@@ -114,9 +114,7 @@ bool thdWorker::EnsureOutputFile(const FolderItem& file, bool& skip) {
     if (ShouldStop()) return false;
 
     switch (JobState->DecisionChoice.load()) {
-        case DecisionChoices::DecisionOverwrite:
-            try {
-                file.Remove();
+        case DecisionChoices::DecisionOverwrite: try { file.Remove();
             } catch (const std::exception& e) {
                 ++JobState->ErrorsCount;
                 Log(std::string("Unable to remove existing file: ") + e.what());

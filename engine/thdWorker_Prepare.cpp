@@ -110,12 +110,22 @@ private:
             size_t len;
             unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
             if (c >= 0xC2 && c <= 0xDF) len = 2;
-            else if (c == 0xE0) { len = 3; lo = 0xA0; }
-            else if (c == 0xED) { len = 3; hi = 0x9F; }  // no surrogates
-            else if (c >= 0xE1 && c <= 0xEF) len = 3;
-            else if (c == 0xF0) { len = 4; lo = 0x90; }
-            else if (c == 0xF4) { len = 4; hi = 0x8F; }
-            else if (c >= 0xF1 && c <= 0xF3) len = 4;
+            else if (c == 0xE0) {
+                len = 3;
+                lo = 0xA0;
+            } else if (c == 0xED) {
+                len = 3;
+                hi = 0x9F;
+            }  // no surrogates
+            else if (c >= 0xE1 && c <= 0xEF)
+                len = 3;
+            else if (c == 0xF0) {
+                len = 4;
+                lo = 0x90;
+            } else if (c == 0xF4) {
+                len = 4;
+                hi = 0x8F;
+            } else if (c >= 0xF1 && c <= 0xF3) len = 4;
             else return Invalid(i);
             if (i + len > n) {
                 if (!last) return i;  // the rest of this character comes with the next read
@@ -181,7 +191,8 @@ RangeFacts ExamineRange(const FolderItem& file, int64_t begin, int64_t end, size
     size_t carried = 0;
     int64_t pos = begin;
     while (!examiner.Settled() && !stop()) {
-        const size_t want = end < 0 ? block : static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block), end - pos));
+        const size_t want =
+            end < 0 ? block : static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block), end - pos));
         const size_t got = want > 0 ? in->ReadAt(buffer.data() + carried, want, pos) : 0;
         pos += static_cast<int64_t>(got);
         const size_t have = carried + got;
@@ -204,7 +215,9 @@ bool RangeDefinedIn1252(const FolderItem& file, int64_t begin, int64_t length, s
     auto in = BinaryInputStream::Open(file);
     std::string buffer(block, '\0');
     for (int64_t pos = begin; pos < begin + length && examiner.facts.allDefinedIn1252 && !stop();) {
-        const size_t got = in->ReadAt(buffer.data(), static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block), begin + length - pos)), pos);
+        const size_t got =
+            in->ReadAt(buffer.data(),
+                       static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block), begin + length - pos)), pos);
         if (got == 0) break;
         examiner.ScanUndefined(reinterpret_cast<const unsigned char*>(buffer.data()), got);
         pos += static_cast<int64_t>(got);
@@ -243,10 +256,12 @@ void ParallelFor(size_t n, F fn) {
 // several threads at once, each beginning at the start of a character; the
 // answers combine into the same facts a single pass gives. Nothing when a
 // stop was requested.
-std::optional<InputFacts> ExamineInput(const FolderItem& file, int64_t bytesPerThread, size_t block, const StopTest& stop) {
+std::optional<InputFacts> ExamineInput(const FolderItem& file, int64_t bytesPerThread, size_t block,
+                                       const StopTest& stop) {
     const int64_t size = file.Length();
     const auto cores = static_cast<int64_t>(std::max(1u, std::thread::hardware_concurrency()));
-    const auto parts = static_cast<size_t>(std::clamp<int64_t>(size / std::max<int64_t>(1, bytesPerThread), 1, std::min<int64_t>(cores, 8)));
+    const auto parts = static_cast<size_t>(
+        std::clamp<int64_t>(size / std::max<int64_t>(1, bytesPerThread), 1, std::min<int64_t>(cores, 8)));
 
     std::vector<int64_t> offsets{0};
     if (parts > 1) {
@@ -280,7 +295,8 @@ std::optional<InputFacts> ExamineInput(const FolderItem& file, int64_t bytesPerT
         // Windows-1252; now that the file is not UTF-8 they decide it too.
         std::vector<char> defined(n, 1);
         ParallelFor(n, [&](size_t k) {
-            if (ranges[k].validBytes > 0) defined[k] = RangeDefinedIn1252(file, offsets[k], ranges[k].validBytes, block, stop);
+            if (ranges[k].validBytes > 0)
+                defined[k] = RangeDefinedIn1252(file, offsets[k], ranges[k].validBytes, block, stop);
         });
         if (stop()) return std::nullopt;
         facts.allDefinedIn1252 = std::all_of(defined.begin(), defined.end(), [](char d) { return d != 0; });
@@ -395,9 +411,9 @@ bool thdWorker::PrepareSplitInputFile() {
 
         // The conversion's blocks are larger: it writes as it reads.
         const size_t convertBlock = mPrepareBlockBytes * 4;
-        const bool complete = facts.validUTF8
-                                  ? WriteNormalizedUTF8(*InputFile, *out, convertBlock, stop)
-                                  : WriteSingleByteConversion(*InputFile, *out, facts.allDefinedIn1252, convertBlock, stop);
+        const bool complete =
+            facts.validUTF8 ? WriteNormalizedUTF8(*InputFile, *out, convertBlock, stop)
+                            : WriteSingleByteConversion(*InputFile, *out, facts.allDefinedIn1252, convertBlock, stop);
         if (!complete) return false;
         out->Close();
 

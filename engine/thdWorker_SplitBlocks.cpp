@@ -20,8 +20,8 @@
 
 struct thdWorker::BlockCarry {
     std::string text;
-    size_t start = 0;         // byte offset of the first character not yet cut off
-    int64_t characters = 0;   // characters from `start` on (character split only)
+    size_t start = 0;        // byte offset of the first character not yet cut off
+    int64_t characters = 0;  // characters from `start` on (character split only)
     // Character split: a cut found whose extension over closing quotes and
     // whitespace ran into the end of what has been read. It is kept, so the
     // next block only has to show where the extension stops.
@@ -63,8 +63,8 @@ bool thdWorker::DrainSizeBuffer(BlockCarry& carry, int64_t target, int64_t& numb
         // first reaches the target, so a chunk never grows past the target
         // (by more than the one character that straddles it).
         const int64_t window = modTextSplitUtils::ByteOffsetForByteCount(rest, target);
-        int64_t cut = modTextSplitUtils::FindSizeBoundaryBytes(rest.substr(0, static_cast<size_t>(window)),
-                                                               SplitBoundaryMode);
+        int64_t cut =
+            modTextSplitUtils::FindSizeBoundaryBytes(rest.substr(0, static_cast<size_t>(window)), SplitBoundaryMode);
         if (cut <= 0) cut = window;
         if (cut <= 0) return true;
         carry.start += static_cast<size_t>(cut);

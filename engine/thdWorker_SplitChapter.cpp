@@ -30,11 +30,11 @@ void thdWorker::RunSplitByChapter() {
         regex.emplace(RegEx::Compile(ChapterRegexPattern));
     RegEx* const pattern = regex ? &*regex : nullptr;
 
-    std::string text;         // [chunkStart, lineStart): the current chapter; then unsplit text
+    std::string text;  // [chunkStart, lineStart): the current chapter; then unsplit text
     ReserveForInput(text, totalBytes, mSplitReadBlockBytes);
     size_t chunkStart = 0;
     size_t lineStart = 0;
-    int64_t bytesDone = 0;    // the chapter text dealt with, as the rebuilt lines count it
+    int64_t bytesDone = 0;  // the chapter text dealt with, as the rebuilt lines count it
     // The share done changes only every thousandth of the input, so the
     // record is updated at that pace rather than once per line.
     const int64_t progressStep = std::max<int64_t>(1, totalBytes / 2000);

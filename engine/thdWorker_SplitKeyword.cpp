@@ -38,8 +38,8 @@ struct thdWorker::KeywordCarry {
     size_t longest = 0;
     bool keepKeyword = false;
 
-    std::string text;    // the text read since the last compaction
-    size_t start = 0;    // where the chunk being gathered begins
+    std::string text;  // the text read since the last compaction
+    size_t start = 0;  // where the chunk being gathered begins
     // No occurrence that counts begins between `start` and `searchFrom`.
     size_t searchFrom = 0;
     // Whether `searchFrom` has been placed for the chunk being gathered
@@ -90,8 +90,8 @@ bool thdWorker::ProcessKeywordBuffer(KeywordCarry& carry, int64_t& number) {
         if (carry.caseless) {
             found = carry.searchFrom < text.size() && carry.caseless->Find(text, carry.searchFrom, at, end);
         } else if (carry.searchFrom < text.size()) {
-            const void* hit = ::memmem(text.data() + carry.searchFrom, text.size() - carry.searchFrom,
-                                       carry.keyword.data(), length);
+            const void* hit =
+                ::memmem(text.data() + carry.searchFrom, text.size() - carry.searchFrom, carry.keyword.data(), length);
             if (hit) {
                 found = true;
                 at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
@@ -103,7 +103,8 @@ bool thdWorker::ProcessKeywordBuffer(KeywordCarry& carry, int64_t& number) {
             // the next search starts at the first character among them.
             if (text.size() + 1 > carry.longest) {
                 size_t from = text.size() + 1 - carry.longest;
-                while (from > carry.searchFrom && Text::IsContinuationByte(static_cast<unsigned char>(text[from]))) --from;
+                while (from > carry.searchFrom && Text::IsContinuationByte(static_cast<unsigned char>(text[from])))
+                    --from;
                 carry.searchFrom = std::max(carry.searchFrom, from);
             }
             return true;

@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     const double first = Median(std::vector<double>(batchMs.begin(), batchMs.begin() + tenth));
     const double last = Median(std::vector<double>(batchMs.end() - tenth, batchMs.end()));
     std::printf("log append: %ld lines in %zu batches, %.2f s in all\n", lines, batchMs.size(), all);
-    std::printf("log append: median batch %.3f ms in the first tenth, %.3f ms in the last (ratio %.2f)\n", first,
-                last, first > 0 ? last / first : 0.0);
+    std::printf("log append: median batch %.3f ms in the first tenth, %.3f ms in the last (ratio %.2f)\n", first, last,
+                first > 0 ? last / first : 0.0);
     const bool exact = log.Text().size() > 0 && log.Text().back() == '\n';
     delete w;
     return exact ? 0 : 1;

@@ -20,6 +20,8 @@ bool UTF8Validator::Feed(std::string_view bytes) {
             if (p >= end) break;
             unsigned char c = *p++;
             if (c < 0x80) continue;
+            // One row per kind of lead byte: the table reads better than the formatter's layout.
+            // clang-format off
             if (c >= 0xC2 && c <= 0xDF) { mPending = 1; mLow = 0x80; mHigh = 0xBF; }
             else if (c == 0xE0) { mPending = 2; mLow = 0xA0; mHigh = 0xBF; }
             else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) { mPending = 2; mLow = 0x80; mHigh = 0xBF; }
@@ -28,9 +30,13 @@ bool UTF8Validator::Feed(std::string_view bytes) {
             else if (c >= 0xF1 && c <= 0xF3) { mPending = 3; mLow = 0x80; mHigh = 0xBF; }
             else if (c == 0xF4) { mPending = 3; mLow = 0x80; mHigh = 0x8F; }
             else { mValid = false; return false; }
+            // clang-format on
         } else {
             unsigned char c = *p++;
-            if (c < mLow || c > mHigh) { mValid = false; return false; }
+            if (c < mLow || c > mHigh) {
+                mValid = false;
+                return false;
+            }
             --mPending;
             mLow = 0x80;
             mHigh = 0xBF;
@@ -47,12 +53,14 @@ bool IsValidUTF8(std::string_view bytes) {
 
 namespace {
 // Windows-1252 0x80..0x9F; 0 marks the five undefined bytes.
+// clang-format off
 constexpr char32_t kCp1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
+// clang-format on
 }  // namespace
 
 char32_t Windows1252CodePoint(unsigned char byte) {
@@ -60,9 +68,7 @@ char32_t Windows1252CodePoint(unsigned char byte) {
     return byte;
 }
 
-bool IsDefinedInWindows1252(unsigned char byte) {
-    return byte == 0 || Windows1252CodePoint(byte) != 0;
-}
+bool IsDefinedInWindows1252(unsigned char byte) { return byte == 0 || Windows1252CodePoint(byte) != 0; }
 
 void AppendUTF8(std::string& out, char32_t cp) {
     if (cp < 0x80) {

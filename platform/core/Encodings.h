@@ -21,8 +21,8 @@ public:
 
 private:
     bool mValid = true;
-    int mPending = 0;          // continuation bytes still expected
-    unsigned char mLow = 0x80; // allowed range of the next continuation byte
+    int mPending = 0;           // continuation bytes still expected
+    unsigned char mLow = 0x80;  // allowed range of the next continuation byte
     unsigned char mHigh = 0xBF;
 };
 

@@ -12,8 +12,7 @@
 
 FolderItem FolderItem::FromNativePath(std::string_view path) {
     if (path.empty()) throw RuntimeException("An empty text names no file.");
-    if (path.find('\0') != std::string_view::npos)
-        throw RuntimeException("A path cannot hold a NUL character.");
+    if (path.find('\0') != std::string_view::npos) throw RuntimeException("A path cannot hold a NUL character.");
     return FolderItem(std::filesystem::path(std::string(path)));
 }
 
@@ -123,7 +122,8 @@ void FolderItem::Remove() const {
 void FolderItem::RenameTo(const FolderItem& target) const {
     if (int err = FaultInjection::Check(FaultInjection::Op::Rename, target.NativePath()))
         ThrowSystemError("Cannot replace", target.NativePath(), err);
-    if (::rename(mPath.c_str(), target.mPath.c_str()) != 0) ThrowSystemError("Cannot replace", target.NativePath(), errno);
+    if (::rename(mPath.c_str(), target.mPath.c_str()) != 0)
+        ThrowSystemError("Cannot replace", target.NativePath(), errno);
 }
 
 bool FolderItem::IsSameFileAs(const FolderItem& other) const {

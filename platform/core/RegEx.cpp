@@ -60,8 +60,8 @@ RegEx RegEx::CompileWithOptions(std::string_view pattern, uint32_t options) {
     auto impl = std::make_unique<Impl>();
     int error = 0;
     PCRE2_SIZE offset = 0;
-    impl->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
-                               &offset, nullptr);
+    impl->code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset, nullptr);
     if (!impl->code) {
         std::string where;
         if (offset >= pattern.size()) {
@@ -119,7 +119,6 @@ int RegEx::Match(std::string_view subject, size_t start, uint32_t options) {
             throw RuntimeException("The regular expression \"" + mPattern +
                                    "\" was stopped because it needed too much work on one text (" + ErrorText(rc) +
                                    ").");
-        default:
-            throw RuntimeException("The regular expression \"" + mPattern + "\" failed: " + ErrorText(rc) + ".");
+        default: throw RuntimeException("The regular expression \"" + mPattern + "\" failed: " + ErrorText(rc) + ".");
     }
 }

@@ -8,9 +8,7 @@
 
 namespace Text {
 namespace {
-inline bool IsTrimSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+inline bool IsTrimSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 }  // namespace
 
@@ -27,9 +25,7 @@ std::string_view Trim(std::string_view s) {
     return s.substr(0, e);
 }
 
-bool IsBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), IsTrimSpace);
-}
+bool IsBlank(std::string_view s) { return std::all_of(s.begin(), s.end(), IsTrimSpace); }
 
 int64_t ToInteger(std::string_view s) {
     std::string_view digits = s;
@@ -100,7 +96,7 @@ namespace {
 // one of two bytes as well; otherwise the code point itself.
 char32_t LowerOfTwoByteLetter(char32_t cp) {
     if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 0x20;  // Latin-1
-    if (cp == 0x130) return cp;  // dotted capital I lowers to a one-byte "i"
+    if (cp == 0x130) return cp;                                    // dotted capital I lowers to a one-byte "i"
     if ((cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177)) return cp | 1;
     if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) return (cp & 1) ? cp + 1 : cp;
     if (cp == 0x178) return 0xFF;

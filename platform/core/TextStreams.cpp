@@ -80,7 +80,8 @@ size_t BinaryInputStream::ReadInto(char* dst, size_t max) {
 size_t BinaryInputStream::ReadAt(char* dst, size_t max, int64_t offset) {
     size_t got = 0;
     while (got < max) {
-        if (int err = FaultInjection::Check(FaultInjection::Op::Read, mPath)) ThrowSystemError("Cannot read", mPath, err);
+        if (int err = FaultInjection::Check(FaultInjection::Op::Read, mPath))
+            ThrowSystemError("Cannot read", mPath, err);
         ssize_t n = ::pread(mFd, dst + got, max - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;

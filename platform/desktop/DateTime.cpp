@@ -10,7 +10,7 @@ DateTime DateTime::Now() { return DateTime(QDateTime::currentDateTime()); }
 
 std::string DateTime::ToString(FormatStyles dateStyle, FormatStyles timeStyle) const {
     const QLocale locale = QLocale::system();
-    const QString text =
-        locale.toString(mMoment.date(), FormatOf(dateStyle)) + ' ' + locale.toString(mMoment.time(), FormatOf(timeStyle));
+    const QString text = locale.toString(mMoment.date(), FormatOf(dateStyle)) + ' ' +
+                         locale.toString(mMoment.time(), FormatOf(timeStyle));
     return text.toStdString();
 }

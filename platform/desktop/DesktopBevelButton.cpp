@@ -54,6 +54,5 @@ QSize DesktopBevelButton::CaptionSizeNeeded() const {
     QStyleOptionButton opt;
     initStyleOption(&opt);
     const QFontMetrics fm = fontMetrics();
-    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, fm.size(Qt::TextShowMnemonic, text()),
-                                     this);
+    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, fm.size(Qt::TextShowMnemonic, text()), this);
 }

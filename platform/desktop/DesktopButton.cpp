@@ -38,6 +38,5 @@ QSize DesktopButton::CaptionSizeNeeded() const {
     QStyleOptionButton opt;
     initStyleOption(&opt);
     const QFontMetrics fm = fontMetrics();
-    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, fm.size(Qt::TextShowMnemonic, text()),
-                                     this);
+    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, fm.size(Qt::TextShowMnemonic, text()), this);
 }

@@ -92,6 +92,7 @@ void DesktopCustomButton::paintEvent(QPaintEvent* /*event*/) {
 
     p.setPen(Q(TextColorNow()));
     p.setFont(font());
-    const QRect textBox = rect().translated(static_cast<int>(mStyle.CaptionDeltaX), static_cast<int>(mStyle.CaptionDeltaY));
+    const QRect textBox =
+        rect().translated(static_cast<int>(mStyle.CaptionDeltaX), static_cast<int>(mStyle.CaptionDeltaY));
     p.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(mCaption));
 }

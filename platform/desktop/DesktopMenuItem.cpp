@@ -11,9 +11,8 @@
 #include "platform/desktop/EventGuard.h"
 
 DesktopMenuItem::DesktopMenuItem() : mAction(new QAction()) {
-    QObject::connect(mAction, &QAction::triggered, [this] {
-        GuardEvent("menu item " + mName, [this] { Event_Action(); });
-    });
+    QObject::connect(mAction, &QAction::triggered,
+                     [this] { GuardEvent("menu item " + mName, [this] { Event_Action(); }); });
 }
 
 DesktopMenuItem::~DesktopMenuItem() {

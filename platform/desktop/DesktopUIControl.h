@@ -36,7 +36,7 @@ struct ControlDesign {
     bool Enabled = true;
     bool Visible = true;
     std::string FontName = "System";
-    double FontSize = 0;  // 0: the desktop's own size
+    double FontSize = 0;   // 0: the desktop's own size
     int64_t FontUnit = 0;  // 0 and 1: layout units (pixels); 2: points
     bool Bold = false;
     bool Italic = false;

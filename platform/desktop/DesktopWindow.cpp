@@ -23,6 +23,7 @@ protected:
         QWidget::resizeEvent(event);
         GuardEvent("window resize", [this] { mWindow->ApplyLocks(); });
     }
+
 private:
     DesktopWindow* mWindow;
 };
@@ -293,8 +294,9 @@ std::vector<DesktopUIControl*> DesktopWindow::TabOrder() const {
     std::vector<DesktopUIControl*> order;
     for (DesktopUIControl* c : mControls)
         if (c->TabStop() && (c->Widget()->focusPolicy() & Qt::TabFocus)) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const DesktopUIControl* a, const DesktopUIControl* b) { return a->TabIndex() < b->TabIndex(); });
+    std::stable_sort(order.begin(), order.end(), [](const DesktopUIControl* a, const DesktopUIControl* b) {
+        return a->TabIndex() < b->TabIndex();
+    });
     return order;
 }
 

@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
-#include <QImageReader>
-#include <QPainter>
 
 #include "platform/core/RuntimeException.h"
 

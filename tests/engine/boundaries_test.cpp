@@ -13,13 +13,16 @@ namespace {
 const std::string LF = "\n";
 const std::string CR = "\r";
 const std::string Q = "\"";
-const std::string E_ACUTE = "\xC3\xA9";        // U+00E9, 2 bytes
-const std::string EURO = "\xE2\x82\xAC";       // U+20AC, 3 bytes
-const std::string GRIN = "\xF0\x9F\x98\x80";   // U+1F600, 4 bytes
+const std::string E_ACUTE = "\xC3\xA9";       // U+00E9, 2 bytes
+const std::string EURO = "\xE2\x82\xAC";      // U+20AC, 3 bytes
+const std::string GRIN = "\xF0\x9F\x98\x80";  // U+1F600, 4 bytes
 }  // namespace
 
 TEST(LastIndexOf, FindsTheGreatestOverlappingOccurrence) {
-    struct Case { std::string text, find; int64_t expected; };
+    struct Case {
+        std::string text, find;
+        int64_t expected;
+    };
     const Case cases[] = {
         {"a" + LF + LF + LF + "b", LF + LF, 2},
         {"a.b.c", ".", 3},
@@ -34,7 +37,10 @@ TEST(LastIndexOf, FindsTheGreatestOverlappingOccurrence) {
 }
 
 TEST(SentenceBoundary, CutsAfterTheLastMarkAndItsWhitespace) {
-    struct Case { std::string text; int64_t expected; };
+    struct Case {
+        std::string text;
+        int64_t expected;
+    };
     const Case cases[] = {
         {"One. Two! Three", 10},
         {"No marks here", -1},
@@ -55,7 +61,10 @@ TEST(SentenceBoundary, CutsAfterTheLastMarkAndItsWhitespace) {
 }
 
 TEST(SentenceBoundary, AdjustmentSkipsQuotesThenWhitespaceOnlyAfterAMark) {
-    struct Case { std::string text; int64_t cut, expected; };
+    struct Case {
+        std::string text;
+        int64_t cut, expected;
+    };
     const Case cases[] = {
         {"He said." + Q + " Next", 8, 10},
         {"Done.", 0, 0},
@@ -75,7 +84,11 @@ TEST(SentenceBoundary, AdjustmentSkipsQuotesThenWhitespaceOnlyAfterAMark) {
 }
 
 TEST(ParagraphBoundary, CutsAfterTheLastLineOrBlankLine) {
-    struct Case { std::string text; bool blank; int64_t expected; };
+    struct Case {
+        std::string text;
+        bool blank;
+        int64_t expected;
+    };
     const Case cases[] = {
         {"a" + LF + "b" + LF + "c", false, 4},
         {"a" + LF + "b", true, -1},
@@ -119,19 +132,15 @@ TEST(Counting, ByteLengthCountsUtf8Bytes) {
 }
 
 TEST(Counting, CharacterIndexForByteCountTakesTheStraddlingCharacterWhole) {
-    struct Case { std::string text; int64_t budget, expected; };
+    struct Case {
+        std::string text;
+        int64_t budget, expected;
+    };
     const Case cases[] = {
-        {"", 5, 0},
-        {"", 0, 0},
-        {"abc", 0, 1},
-        {"abc", -5, 1},
-        {"abc", 2, 2},
-        {"abc", 10, 3},
-        {"a" + E_ACUTE, 2, 2},
-        {E_ACUTE + E_ACUTE, 3, 2},
+        {"", 5, 0},          {"", 0, 0},          {"abc", 0, 1},         {"abc", -5, 1},
+        {"abc", 2, 2},       {"abc", 10, 3},      {"a" + E_ACUTE, 2, 2}, {E_ACUTE + E_ACUTE, 3, 2},
         {GRIN + "a", 1, 1},  // a character above U+FFFF counts as one
-        {GRIN + GRIN, 5, 2},
-        {GRIN + GRIN, 8, 2},
+        {GRIN + GRIN, 5, 2}, {GRIN + GRIN, 8, 2},
     };
     for (const auto& c : cases) EXPECT_EQ(CharacterIndexForByteCount(c.text, c.budget), c.expected) << c.text;
     EXPECT_EQ(ByteOffsetForByteCount(GRIN + "a", 1), 4);
@@ -140,24 +149,41 @@ TEST(Counting, CharacterIndexForByteCountTakesTheStraddlingCharacterWhole) {
 }
 
 TEST(Progress, PercentFromBytesIsTruncatedTenthsOfAPercent) {
-    struct Case { int64_t done, total, expected; };
+    struct Case {
+        int64_t done, total, expected;
+    };
     const Case cases[] = {
-        {0, 0, 0}, {5, 0, 0}, {5, -1, 0}, {-5, 10, 0}, {1, 3, 333}, {2, 3, 666},
-        {10, 10, 1000}, {20, 10, 1000}, {512, 1024, 500},
-        {INT64_MAX, INT64_MAX, 1000}, {INT64_MAX - 1, INT64_MAX, 1000},
+        {0, 0, 0},
+        {5, 0, 0},
+        {5, -1, 0},
+        {-5, 10, 0},
+        {1, 3, 333},
+        {2, 3, 666},
+        {10, 10, 1000},
+        {20, 10, 1000},
+        {512, 1024, 500},
+        {INT64_MAX, INT64_MAX, 1000},
+        {INT64_MAX - 1, INT64_MAX, 1000},
     };
     for (const auto& c : cases) EXPECT_EQ(PercentFromBytes(c.done, c.total), c.expected) << c.done << "/" << c.total;
 }
 
 TEST(Normalization, ReplacesTheFiveCharactersAndNothingElse) {
-    struct Case { std::string in, out; };
+    struct Case {
+        std::string in, out;
+    };
     const Case cases[] = {
         {"", ""},
         {"plain text", "plain text"},
         {"\xE2\x80\x9Chi\xE2\x80\x9D", "\"hi\""},
-        {"a\xE2\x80\x94" "b", "a-b"},
-        {"`tick` and \xC2\xB4" "acute", "'tick' and 'acute"},
-        {"\xE2\x80\x98single\xE2\x80\x99 \xE2\x80\x93 " + E_ACUTE, "\xE2\x80\x98single\xE2\x80\x99 \xE2\x80\x93 " + E_ACUTE},
+        {"a\xE2\x80\x94"
+         "b",
+         "a-b"},
+        {"`tick` and \xC2\xB4"
+         "acute",
+         "'tick' and 'acute"},
+        {"\xE2\x80\x98single\xE2\x80\x99 \xE2\x80\x93 " + E_ACUTE,
+         "\xE2\x80\x98single\xE2\x80\x99 \xE2\x80\x93 " + E_ACUTE},
         {GRIN + "`", GRIN + "'"},
     };
     for (const auto& c : cases) {

@@ -8,11 +8,11 @@
 #include <functional>
 #include <thread>
 
+#include "WorkerHarness.h"
 #include "engine/thdWorker.h"
 #include "platform/core/FaultInjection.h"
 #include "platform/core/RuntimeException.h"
 #include "support/TempDir.h"
-#include "WorkerHarness.h"
 #include "thdWorkerTestAccess.h"
 
 using namespace DecisionChoices;
@@ -44,7 +44,11 @@ protected:
 
 TEST_F(ChunkWriter, WritesExactlyThePieceAndNumbersOnlyRealFiles) {
     int64_t number = 998;
-    struct Step { std::string text; const char* file; std::string content; };
+    struct Step {
+        std::string text;
+        const char* file;
+        std::string content;
+    };
     const Step steps[] = {
         {" \t\r\n ", nullptr, ""},  // blank: no file, no number
         {"\n\nfirst\n\n", "Book - 998.txt", "\n\nfirst\n\n"},
@@ -54,14 +58,16 @@ TEST_F(ChunkWriter, WritesExactlyThePieceAndNumbersOnlyRealFiles) {
     };
     for (const auto& s : steps) EXPECT_TRUE(Write(s.text, number));
     EXPECT_EQ(number, 1002);
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Book - 1000.txt", "Book - 1001.txt", "Book - 998.txt", "Book - 999.txt"}));
+    EXPECT_EQ(dir.Names(),
+              (std::vector<std::string>{"Book - 1000.txt", "Book - 1001.txt", "Book - 998.txt", "Book - 999.txt"}));
     for (const auto& s : steps) {
         if (s.file) {
             EXPECT_EQ(dir.Read(s.file), s.content);
         }
     }
     EXPECT_EQ(state->OutputFilesWritten, 4);
-    EXPECT_EQ(state->TakeLog(), "Wrote Book - 998.txt\nWrote Book - 999.txt\nWrote Book - 1000.txt\nWrote Book - 1001.txt\n");
+    EXPECT_EQ(state->TakeLog(),
+              "Wrote Book - 998.txt\nWrote Book - 999.txt\nWrote Book - 1000.txt\nWrote Book - 1001.txt\n");
     EXPECT_EQ(state->CurrentMessage(), "Writing Book - 1001.txt");
 }
 
@@ -95,7 +101,8 @@ TEST_F(ChunkWriter, OverwriteQuestionAnswers) {
         {"overwrite", DecisionOverwrite, true, 2, "new", false, 1, "Writing Book - 001.txt"},
         {"skip", DecisionSkip, true, 2, "old", false, 0, "Waiting for overwrite decision..."},
         {"cancel", DecisionCancel, false, 1, "old", true, 0, "Waiting for overwrite decision..."},
-        {"stop while waiting", WindowStandIn::kStopInstead, false, 1, "old", true, 0, "Waiting for overwrite decision..."},
+        {"stop while waiting", WindowStandIn::kStopInstead, false, 1, "old", true, 0,
+         "Waiting for overwrite decision..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,7 +147,12 @@ TEST_F(ChunkWriter, OverwriteNeverWritesThroughALink) {
 // A file that appears between the look for it and the creation of the chunk
 // (another program writing there) is asked about, never replaced silently.
 TEST_F(ChunkWriter, AFileAppearingJustBeforeTheWriteIsAskedAbout) {
-    struct Case { int64_t answer; bool result; const char* content; int64_t numberAfter; };
+    struct Case {
+        int64_t answer;
+        bool result;
+        const char* content;
+        int64_t numberAfter;
+    };
     const Case cases[] = {
         {DecisionSkip, true, "theirs", 2},
         {DecisionOverwrite, true, "ours", 2},
@@ -150,7 +162,8 @@ TEST_F(ChunkWriter, AFileAppearingJustBeforeTheWriteIsAskedAbout) {
         state = std::make_shared<clsSplitJobState>();
         worker.JobState = state;
         std::filesystem::remove(dir.Path() / "Book - 001.txt");
-        FaultInjection::Before(FaultInjection::Op::Create, "Book - 001.txt", [&] { dir.Write("Book - 001.txt", "theirs"); });
+        FaultInjection::Before(FaultInjection::Op::Create, "Book - 001.txt",
+                               [&] { dir.Write("Book - 001.txt", "theirs"); });
         int64_t number = 1;
         WindowStandIn window(*state, {c.answer});
         EXPECT_EQ(Write("ours", number), c.result);
@@ -209,7 +222,10 @@ TEST_F(ChunkWriter, ABaseNameThatLeavesTheFolderIsRefused) {
 // no question, the input untouched, and the split ends there.
 TEST(ChunkWriterJob, AChunkThatWouldReplaceTheInputIsNeverWritten) {
     namespace fs = std::filesystem;
-    struct Case { const char* what; std::function<fs::path(const TempDir&)> arrange; };
+    struct Case {
+        const char* what;
+        std::function<fs::path(const TempDir&)> arrange;
+    };
     const Case cases[] = {
         {"the input's own entry",
          [](const TempDir& d) { return d.Write("out/Book - 001.txt", "Chapter 1\na\nChapter 2\nb").Path(); }},

@@ -66,18 +66,28 @@ TEST(SortCombineFiles, OrdersByNumberThenNameOrByNameAlone) {
         std::vector<std::string> sorted;
     };
     const Case cases[] = {
-        {"numbered first", true, {"notes.txt", "Book - 010.txt", "Book - 002.txt", "Alpha.txt"},
+        {"numbered first",
+         true,
+         {"notes.txt", "Book - 010.txt", "Book - 002.txt", "Alpha.txt"},
          {"Book - 002.txt", "Book - 010.txt", "Alpha.txt", "notes.txt"}},
-        {"names only", false, {"notes.txt", "Book - 010.txt", "Book - 002.txt", "Alpha.txt"},
+        {"names only",
+         false,
+         {"notes.txt", "Book - 010.txt", "Book - 002.txt", "Alpha.txt"},
          {"Alpha.txt", "Book - 002.txt", "Book - 010.txt", "notes.txt"}},
-        {"names only: 1000 before 999", false, {"Book - 999.txt", "Book - 1000.txt"},
+        {"names only: 1000 before 999",
+         false,
+         {"Book - 999.txt", "Book - 1000.txt"},
          {"Book - 1000.txt", "Book - 999.txt"}},
-        {"numbers past 999 keep their order", true,
+        {"numbers past 999 keep their order",
+         true,
          {"Book - 1001.txt", "Book - 101.txt", "Book - 1000.txt", "Book - 100.txt"},
          {"Book - 100.txt", "Book - 101.txt", "Book - 1000.txt", "Book - 1001.txt"}},
-        {"equal numbers: name decides, letter case ignored", true, {"b - 001.txt", "A - 001.txt"},
+        {"equal numbers: name decides, letter case ignored",
+         true,
+         {"b - 001.txt", "A - 001.txt"},
          {"A - 001.txt", "b - 001.txt"}},
-        {"saturated numbers: name decides", true,
+        {"saturated numbers: name decides",
+         true,
          {"x 99999999999999999999999.txt", "w 99999999999999999999998.txt", "Book - 5.txt"},
          {"w 99999999999999999999998.txt", "x 99999999999999999999999.txt", "Book - 5.txt"}},
         // Names equal but for letter case tie; the exchange sort swaps the
@@ -101,7 +111,8 @@ void ExchangeSort(std::vector<FolderItem>& files, bool numberedFirst) {
 
 TEST(SortCombineFiles, GivesExactlyTheExchangeSortOrderOnRandomLists) {
     // Few distinct names with letter-case variants, so ties are frequent.
-    const char* stems[] = {"a", "A", "b", "B", "ab", "aB", "Ab", "x 001", "X 001", "x 002", "x 1000", "X 1000", "y 001"};
+    const char* stems[] = {"a",     "A",     "b",     "B",      "ab",     "aB",   "Ab",
+                           "x 001", "X 001", "x 002", "x 1000", "X 1000", "y 001"};
     const char* extensions[] = {".txt", ".TXT", ".Txt"};
     std::mt19937 rng(20240611);
     for (int round = 0; round < 3000; ++round) {
@@ -185,19 +196,30 @@ TEST_F(Combine, JoinsLinesInOrderWithNativeLineEndings) {
         std::string expected;
     };
     const Case cases[] = {
-        {"separator between files, none after the last", {{"Book - 002.txt", "y"}, {"Book - 001.txt", "x\n"}}, true,
+        {"separator between files, none after the last",
+         {{"Book - 002.txt", "y"}, {"Book - 001.txt", "x\n"}},
+         true,
          "x\n\ny\n"},
         {"no separator", {{"Book - 002.txt", "y"}, {"Book - 001.txt", "x\n"}}, false, "x\ny\n"},
         {"last line without line ending gets one", {{"a 001.txt", "one\ntwo"}}, false, "one\ntwo\n"},
         {"empty file adds no line; its separator is still written",
-         {{"a 001.txt", "x"}, {"a 002.txt", ""}, {"a 003.txt", "z"}}, true, "x\n\n\nz\n"},
-        {"CR LF and lone CR become LF; blank lines stay", {{"a 001.txt", "a\r\nb\rc\r\r\n\nd\r"}}, false,
+         {{"a 001.txt", "x"}, {"a 002.txt", ""}, {"a 003.txt", "z"}},
+         true,
+         "x\n\n\nz\n"},
+        {"CR LF and lone CR become LF; blank lines stay",
+         {{"a 001.txt", "a\r\nb\rc\r\r\n\nd\r"}},
+         false,
          "a\nb\nc\n\n\nd\n"},
         {"typographic characters made plain",
-         {{"a 001.txt", "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94 `t\xC2\xB4 caf\xC3\xA9"}}, false,
+         {{"a 001.txt", "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94 `t\xC2\xB4 caf\xC3\xA9"}},
+         false,
          "\"q\" - 't' caf\xC3\xA9\n"},
-        {"bytes that are not UTF-8 pass unchanged", {{"a 001.txt", "a\xFF\xFE" "b\n\xE2"}}, false,
-         "a\xFF\xFE" "b\n\xE2\n"},
+        {"bytes that are not UTF-8 pass unchanged",
+         {{"a 001.txt", "a\xFF\xFE"
+                        "b\n\xE2"}},
+         false,
+         "a\xFF\xFE"
+         "b\n\xE2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,8 +264,9 @@ TEST_F(Combine, LargeFilesGiveWhatALineReaderWouldGive) {
         }
         return out;
     };
-    const std::string pieces[] = {"abc", " ", "\r\n", "\r", "\n", "\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x94",
-                                  "`",   "\xC2\xB4", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    const std::string pieces[] = {
+        "abc",          " ", "\r\n",     "\r",       "\n",           "\xE2\x80\x9C",    "\xE2\x80\x9D",
+        "\xE2\x80\x94", "`", "\xC2\xB4", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
     std::vector<std::string> contents;
     std::mt19937 rng(7);
     std::string random;
@@ -391,12 +414,10 @@ TEST_F(Combine, AFailedOrCancelledCombineLeavesTheOldOutput) {
         const char* status;
     };
     const Case cases[] = {
-        {"output folder missing",
-         [](Combine& t) { t.output = t.tmp.Child("missing/combined.txt"); }, "Worker error: Cannot create ", 0,
-         "Completed with errors"},
-        {"output path is a folder",
-         [](Combine& t) { fs::create_directories(t.output.Path() / "x"); }, "Worker error: Cannot replace ", 3,
-         "Completed with errors"},
+        {"output folder missing", [](Combine& t) { t.output = t.tmp.Child("missing/combined.txt"); },
+         "Worker error: Cannot create ", 0, "Completed with errors"},
+        {"output path is a folder", [](Combine& t) { fs::create_directories(t.output.Path() / "x"); },
+         "Worker error: Cannot replace ", 3, "Completed with errors"},
         {"an input cannot be read",
          [](Combine&) { FaultInjection::Arm(FaultInjection::Op::Read, "b 002.txt", EIO, -1); },
          "Worker error: Cannot read ", 1, "Completed with errors"},
@@ -474,13 +495,15 @@ TEST(AppendCombineFileLines, AStopEndsTheCopyBeforeTheNextBlock) {
         SCOPED_TRACE(blocksBeforeStop);
         auto out = TextOutputStream::Create(tmp.Child("out.txt"));
         int asked = 0;
-        EXPECT_FALSE(modTextSplitUtils::AppendCombineFileLines(file, *out, [&] { return asked++ >= blocksBeforeStop; }));
+        EXPECT_FALSE(
+            modTextSplitUtils::AppendCombineFileLines(file, *out, [&] { return asked++ >= blocksBeforeStop; }));
         out->Close();
         const std::string got = tmp.Read("out.txt");
         EXPECT_EQ(asked, blocksBeforeStop + 1);
         EXPECT_EQ(got.empty(), blocksBeforeStop == 0);
         EXPECT_LT(got.size(), 40 * whole.size());
-        for (size_t at = 0; at < got.size(); at += whole.size()) EXPECT_EQ(got.compare(at, whole.size(), whole.substr(0, got.size() - at)), 0);
+        for (size_t at = 0; at < got.size(); at += whole.size())
+            EXPECT_EQ(got.compare(at, whole.size(), whole.substr(0, got.size() - at)), 0);
     }
     auto out = TextOutputStream::Create(tmp.Child("out.txt"));
     EXPECT_TRUE(modTextSplitUtils::AppendCombineFileLines(file, *out, [] { return false; }));

@@ -6,13 +6,13 @@
 
 #include <iostream>
 
-#include <filesystem>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 
 #include "WorkerHarness.h"
 #include "engine/thdWorker.h"
@@ -76,16 +76,23 @@ TEST_F(Frame, FinalStatusesAndLogLines) {
              f.SplitTwoChapters(w, "Chapter 1\na\n");
              w.SplitMethod = 7;
          },
-         {"Split job started", "Input file encoding detected as UTF-8.", "No split method selected."}, "Completed", 0},
-        {"unknown job mode", [](Frame&, thdWorker& w, ScriptedJobState&) { w.Mode = static_cast<JobModes>(2); },
-         {"Unknown job mode."}, "Completed", 0},
+         {"Split job started", "Input file encoding detected as UTF-8.", "No split method selected."},
+         "Completed",
+         0},
+        {"unknown job mode",
+         [](Frame&, thdWorker& w, ScriptedJobState&) { w.Mode = static_cast<JobModes>(2); },
+         {"Unknown job mode."},
+         "Completed",
+         0},
         {"platform failure inside a split method, temporary copy made",
          [](Frame& f, thdWorker& w, ScriptedJobState&) {
              f.SplitTwoChapters(w, "Chapter 1\n`a`\n");
              w.OutputDirectory = f.tmp.Child("missing");
          },
-         {"Split job started", "Input file was normalized to a temporary UTF-8 file.", "Worker error: Cannot create ..."},
-         "Completed with errors", 1},
+         {"Split job started", "Input file was normalized to a temporary UTF-8 file.",
+          "Worker error: Cannot create ..."},
+         "Completed with errors",
+         1},
         {"failure of another kind",
          [](Frame& f, thdWorker& w, ScriptedJobState& job) {
              f.SplitTwoChapters(w, "Chapter 1\n`a`\nChapter 2\nb");
@@ -95,7 +102,8 @@ TEST_F(Frame, FinalStatusesAndLogLines) {
          },
          {"Split job started", "Input file was normalized to a temporary UTF-8 file.", "Wrote Book - 001.txt",
           "Worker error: unexpected state"},
-         "Completed with errors", 1},
+         "Completed with errors",
+         1},
         {"failure that is no exception class",
          [](Frame& f, thdWorker& w, ScriptedJobState& job) {
              f.SplitTwoChapters(w, "Chapter 1\na\nChapter 2\nb");
@@ -104,7 +112,8 @@ TEST_F(Frame, FinalStatusesAndLogLines) {
              };
          },
          {"Split job started", "Input file encoding detected as UTF-8.", "Wrote Book - 001.txt", "Worker error: ..."},
-         "Completed with errors", 1},
+         "Completed with errors",
+         1},
         {"cancel wins over a counted error",
          [](Frame& f, thdWorker& w, ScriptedJobState& job) {
              f.SplitTwoChapters(w, "Chapter 1\na\nChapter 2\nb");
@@ -114,7 +123,8 @@ TEST_F(Frame, FinalStatusesAndLogLines) {
              };
          },
          {"Split job started", "Input file encoding detected as UTF-8.", "Unable to remove existing file: ..."},
-         "Cancelled", 1},
+         "Cancelled",
+         1},
         {"cancel after the last chunk was written",
          [](Frame& f, thdWorker& w, ScriptedJobState& job) {
              f.SplitTwoChapters(w, "Chapter 1\na\nChapter 2\nb");
@@ -122,8 +132,10 @@ TEST_F(Frame, FinalStatusesAndLogLines) {
                  if (line == "Wrote Book - 002.txt") job.CancelRequested = true;
              };
          },
-         {"Split job started", "Input file encoding detected as UTF-8.", "Wrote Book - 001.txt", "Wrote Book - 002.txt"},
-         "Cancelled", 0},
+         {"Split job started", "Input file encoding detected as UTF-8.", "Wrote Book - 001.txt",
+          "Wrote Book - 002.txt"},
+         "Cancelled",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +172,11 @@ TEST_F(Frame, OnlyARegularFileIsSplit) {
     fs::create_directory(tmp.Path() / "folder.txt");
     tmp.Write("real.txt", "Chapter 1\na\n");
     fs::create_symlink(tmp.Path() / "real.txt", tmp.Path() / "link.txt");
-    struct Case { const char* what; fs::path input; const char* kind; };
+    struct Case {
+        const char* what;
+        fs::path input;
+        const char* kind;
+    };
     const Case cases[] = {
         {"FIFO without a writer", tmp.Path() / "pipe.txt", "a FIFO"},
         {"endless character device", "/dev/zero", "a character device"},
@@ -182,10 +198,10 @@ TEST_F(Frame, OnlyARegularFileIsSplit) {
         w.InputFile = FolderItem(c.input);
         const JobOutcome r = RunJob(w);
         if (c.kind) {
-            EXPECT_EQ(r.Lines(), (std::vector<std::string>{
-                                     "Split job started",
-                                     "Worker error: \"" + c.input.string() + "\" is " + c.kind +
-                                         ", not a regular file; only a regular file can be split."}));
+            EXPECT_EQ(r.Lines(),
+                      (std::vector<std::string>{"Split job started",
+                                                "Worker error: \"" + c.input.string() + "\" is " + c.kind +
+                                                    ", not a regular file; only a regular file can be split."}));
             EXPECT_EQ(r.CurrentMessage, "Completed with errors");
             EXPECT_EQ(r.ErrorsCount, 1);
             EXPECT_TRUE(fs::is_empty(tmp.Path() / "out"));

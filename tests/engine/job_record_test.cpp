@@ -75,9 +75,16 @@ TEST(JobRecord, StartClearsWhatAnEarlierJobLeft) {
 }
 
 TEST(JobRecord, FinalStatusPriority) {
-    struct Case { bool cancel; int64_t errors; const char* status; };
+    struct Case {
+        bool cancel;
+        int64_t errors;
+        const char* status;
+    };
     const Case cases[] = {
-        {false, 0, "Completed"}, {false, 2, "Completed with errors"}, {true, 0, "Cancelled"}, {true, 3, "Cancelled"},
+        {false, 0, "Completed"},
+        {false, 2, "Completed with errors"},
+        {true, 0, "Cancelled"},
+        {true, 3, "Cancelled"},
     };
     for (const auto& c : cases) {
         clsSplitJobState r;

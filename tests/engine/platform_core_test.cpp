@@ -30,7 +30,10 @@ std::vector<std::string> ReadAllLines(const FolderItem& file, std::vector<bool>*
 TEST(TextInputStream, ReadLineEndsLinesAtLfCrLfAndLoneCr) {
     TempDir dir;
     using L = std::vector<std::string>;
-    struct Case { std::string bytes; L lines; };
+    struct Case {
+        std::string bytes;
+        L lines;
+    };
     const Case cases[] = {
         {"", {}},
         {"a", {"a"}},
@@ -76,7 +79,9 @@ TEST(TextInputStream, ReadNeverSplitsACharacter) {
 TEST(TextInputStream, ReadBlockEndsOnAWholeCharacter) {
     TempDir dir;
     std::string text;
-    for (int i = 0; i < 1000; ++i) text += "\xF0\x9F\x98\x80" "ab\xC3\xA9";
+    for (int i = 0; i < 1000; ++i)
+        text += "\xF0\x9F\x98\x80"
+                "ab\xC3\xA9";
     auto in = TextInputStream::Open(dir.Write("f.txt", text));
     std::string all;
     for (size_t block : {1, 2, 3, 5, 7, 4096, 1 << 20}) {
@@ -110,7 +115,8 @@ TEST(InputStreams, OpenRefusesWhatIsNotARegularFile) {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
     std::filesystem::create_directory(dir.Path() / "folder");
-    for (const std::filesystem::path& path : {dir.Path() / "pipe", dir.Path() / "folder", std::filesystem::path("/dev/null")}) {
+    for (const std::filesystem::path& path :
+         {dir.Path() / "pipe", dir.Path() / "folder", std::filesystem::path("/dev/null")}) {
         if (!std::filesystem::exists(path)) continue;
         SCOPED_TRACE(path.string());
         const FolderItem item(path);
@@ -154,9 +160,16 @@ TEST(TextOutputStream, WriteAndCloseFailuresRaise) {
 }
 
 TEST(Encodings, StrictUtf8Validity) {
-    struct Case { std::string bytes; bool valid; };
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
     const Case cases[] = {
-        {"", true}, {"ascii", true}, {"\xC3\xA9", true}, {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
+        {"", true},
+        {"ascii", true},
+        {"\xC3\xA9", true},
+        {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", true},
         {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
         {"\xC0\xAF", false},          // overlong
         {"\xE0\x80\xAF", false},      // overlong
@@ -177,7 +190,8 @@ TEST(Encodings, StrictUtf8Validity) {
 }
 
 TEST(Encodings, SingleByteConversions) {
-    EXPECT_EQ(Encodings::ConvertWindows1252ToUTF8("\x80\x93\x94\x97\xE9"), "\xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x94\xC3\xA9");
+    EXPECT_EQ(Encodings::ConvertWindows1252ToUTF8("\x80\x93\x94\x97\xE9"),
+              "\xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x94\xC3\xA9");
     for (unsigned char b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
         EXPECT_FALSE(Encodings::IsDefinedInWindows1252(b));
         EXPECT_THROW(Encodings::ConvertWindows1252ToUTF8(std::string(1, static_cast<char>(b))), RuntimeException);
@@ -224,7 +238,9 @@ TEST(FolderItem, UrlPathEncodesEverythingButPlainPathCharacters) {
         const char* url;
     } cases[] = {
         {"/opt/parcelor/User.html", "file:///opt/parcelor/User.html"},
-        {"/home/a b/Gu\xC3\xAF" "de-1_2~.html", "file:///home/a%20b/Gu%C3%AFde-1_2~.html"},
+        {"/home/a b/Gu\xC3\xAF"
+         "de-1_2~.html",
+         "file:///home/a%20b/Gu%C3%AFde-1_2~.html"},
         {"/x/#?%&+;=\"'<>.html", "file:///x/%23%3F%25%26%2B%3B%3D%22%27%3C%3E.html"},
         {"/bad/\xFF.html", "file:///bad/%FF.html"},
     };
@@ -236,14 +252,19 @@ TEST(FolderItem, UrlPathEncodesEverythingButPlainPathCharacters) {
 }
 
 TEST(Text, LowerKeepsEveryCharactersLength) {
-    struct Case { std::string in, out; };
+    struct Case {
+        std::string in, out;
+    };
     const Case cases[] = {
         {"ABC xyz 123", "abc xyz 123"},
         {"\xC3\x89T\xC3\x89 \xC3\x97", "\xC3\xA9t\xC3\xA9 \xC3\x97"},  // multiplication sign stays
-        {"\xC5\x81\xC3\x93" "D\xC5\xB9 \xC5\xB8", "\xC5\x82\xC3\xB3" "d\xC5\xBA \xC3\xBF"},  // Polish, Y with diaeresis
-        {"\xC4\xB0", "\xC4\xB0"},                                      // dotted capital I stays (its lower case is shorter)
-        {"\xCE\xA3\xCE\x86\xCE\x8F", "\xCF\x83\xCE\xAC\xCF\x8E"},      // Greek
-        {"\xD0\x81\xD0\xAF", "\xD1\x91\xD1\x8F"},                      // Cyrillic
+        {"\xC5\x81\xC3\x93"
+         "D\xC5\xB9 \xC5\xB8",
+         "\xC5\x82\xC3\xB3"
+         "d\xC5\xBA \xC3\xBF"},                                    // Polish, Y with diaeresis
+        {"\xC4\xB0", "\xC4\xB0"},                                  // dotted capital I stays (its lower case is shorter)
+        {"\xCE\xA3\xCE\x86\xCE\x8F", "\xCF\x83\xCE\xAC\xCF\x8E"},  // Greek
+        {"\xD0\x81\xD0\xAF", "\xD1\x91\xD1\x8F"},                  // Cyrillic
         {"\xE2\x82\xAC\xF0\x9F\x98\x80", "\xE2\x82\xAC\xF0\x9F\x98\x80"},  // no case
     };
     for (const auto& c : cases) {

@@ -45,7 +45,8 @@ protected:
     }
     void TearDown() override {
         FaultInjection::Clear();
-        if (hadTmp) setenv("TMPDIR", oldTmp.c_str(), 1); else unsetenv("TMPDIR");
+        if (hadTmp) setenv("TMPDIR", oldTmp.c_str(), 1);
+        else unsetenv("TMPDIR");
     }
     std::vector<std::string> TempNames() const {
         std::vector<std::string> names;
@@ -64,11 +65,17 @@ protected:
 
 TEST_F(Preparation, ConvertsOnlyWhatNeedsIt) {
     const std::string BOM = "\xEF\xBB\xBF";
-    struct Case { const char* what; std::string raw; bool copy; std::string expected; };
+    struct Case {
+        const char* what;
+        std::string raw;
+        bool copy;
+        std::string expected;
+    };
     const Case cases[] = {
         {"empty", "", false, ""},
         {"ascii", "plain text\r\nline two\n", false, "plain text\r\nline two\n"},
-        {"utf8 with accents", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", false, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"utf8 with accents", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", false,
+         "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
         {"utf8 backtick", "a`b", true, "a'b"},
         {"backtick inside a long ascii run", std::string(37, 'a') + "`" + std::string(40, 'b'), true,
          std::string(37, 'a') + "'" + std::string(40, 'b')},
@@ -76,7 +83,10 @@ TEST_F(Preparation, ConvertsOnlyWhatNeedsIt) {
          std::string(20, 'a') + "'\xC3\xA9" + std::string(20, 'b')},
         {"long ascii run with accents only", std::string(50, 'a') + "\xC3\xA9" + std::string(50, 'b'), false,
          std::string(50, 'a') + "\xC3\xA9" + std::string(50, 'b')},
-        {"utf8 em dash", "a\xE2\x80\x94" "b", true, "a-b"},
+        {"utf8 em dash",
+         "a\xE2\x80\x94"
+         "b",
+         true, "a-b"},
         {"utf8 curly quotes", "\xE2\x80\x9Chi\xE2\x80\x9D", true, "\"hi\""},
         {"utf8 acute accent", "\xC2\xB4x", true, "'x"},
         {"bom kept", BOM + "x", false, BOM + "x"},
@@ -87,40 +97,53 @@ TEST_F(Preparation, ConvertsOnlyWhatNeedsIt) {
         {"overlong utf8 is not utf8", "\xC0\xAF", true, "\xC3\x80\xC2\xAF"},
         {"truncated utf8 at the end", "ok\xE2\x82", true, "ok\xC3\xA2\xE2\x80\x9A"},
         {"valid stretch then an undefined byte, then an invalid one",
-         "ab\xC5\x81" "cd\xF0\x9F\x98\x80" "ef\xE9", true,
-         "ab\xC3\x85\xC2\x81" "cd\xC3\xB0\xC2\x9F\xC2\x98\xC2\x80" "ef\xC3\xA9"},
+         "ab\xC5\x81"
+         "cd\xF0\x9F\x98\x80"
+         "ef\xE9",
+         true,
+         "ab\xC3\x85\xC2\x81"
+         "cd\xC3\xB0\xC2\x9F\xC2\x98\xC2\x80"
+         "ef\xC3\xA9"},
         {"four-byte characters only", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82", false,
          "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82"},
-        {"stray continuation bytes", "a\x80\x80\x80\x80" "b", true, "a\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC" "b"},
+        {"stray continuation bytes",
+         "a\x80\x80\x80\x80"
+         "b",
+         true,
+         "a\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
+         "b"},
     };
     // Examined in one pass, and in stretches on several threads meeting
     // anywhere inside the text.
     for (const int64_t perThread : {int64_t{64} << 20, int64_t{1}})
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + (perThread == 1 ? ", in stretches" : ""));
-        ASSERT_EQ(WholeFileReference(c.raw), c.expected);
-        thdWorker w;
-        thdWorkerTestAccess::SetExamineBytesPerThread(w, perThread);
-        w.JobState = std::make_shared<clsSplitJobState>();
-        w.InputFile = dir.Write("input.txt", c.raw);
-        ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(w));
-        EXPECT_EQ(thdWorkerTestAccess::PreparedInputIsTemp(w), c.copy);
-        FolderItem prepared = thdWorkerTestAccess::GetSplitInputFile(w);
-        EXPECT_EQ(prepared.NativePath() == w.InputFile->NativePath(), !c.copy);
-        EXPECT_EQ(TempDir::ReadPath(prepared.Path()), c.expected);
-        EXPECT_EQ(w.JobState->TakeLog(), c.copy ? "Input file was normalized to a temporary UTF-8 file.\n"
-                                                : "Input file encoding detected as UTF-8.\n");
-        EXPECT_EQ(dir.Read("input.txt"), c.raw);
-        thdWorkerTestAccess::CleanupPreparedInputFile(w);
-        EXPECT_TRUE(TempNames().empty());
-    }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (perThread == 1 ? ", in stretches" : ""));
+            ASSERT_EQ(WholeFileReference(c.raw), c.expected);
+            thdWorker w;
+            thdWorkerTestAccess::SetExamineBytesPerThread(w, perThread);
+            w.JobState = std::make_shared<clsSplitJobState>();
+            w.InputFile = dir.Write("input.txt", c.raw);
+            ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(w));
+            EXPECT_EQ(thdWorkerTestAccess::PreparedInputIsTemp(w), c.copy);
+            FolderItem prepared = thdWorkerTestAccess::GetSplitInputFile(w);
+            EXPECT_EQ(prepared.NativePath() == w.InputFile->NativePath(), !c.copy);
+            EXPECT_EQ(TempDir::ReadPath(prepared.Path()), c.expected);
+            EXPECT_EQ(w.JobState->TakeLog(), c.copy ? "Input file was normalized to a temporary UTF-8 file.\n"
+                                                    : "Input file encoding detected as UTF-8.\n");
+            EXPECT_EQ(dir.Read("input.txt"), c.raw);
+            thdWorkerTestAccess::CleanupPreparedInputFile(w);
+            EXPECT_TRUE(TempNames().empty());
+        }
 }
 
 // Large inputs are streamed in blocks; what straddles a block edge must come
 // out exactly as if the whole file had been converted at once.
 TEST_F(Preparation, StreamingMatchesTheWholeFileConversion) {
     const size_t block = 4 << 20;
-    struct Case { const char* what; std::string raw; };
+    struct Case {
+        const char* what;
+        std::string raw;
+    };
     std::vector<Case> cases = {
         {"em dash across the edge", std::string(block - 1, 'a') + "\xE2\x80\x94" + "b"},
         {"acute accent across the edge", std::string(block - 1, 'a') + "\xC2\xB4" + "b"},
@@ -130,17 +153,18 @@ TEST_F(Preparation, StreamingMatchesTheWholeFileConversion) {
         {"undefined byte only after the first block", "\x93q\x94" + std::string(block + 10, 'z') + "\x8D"},
     };
     for (const int64_t perThread : {int64_t{64} << 20, int64_t{1} << 20})
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + (perThread < (64 << 20) ? ", in stretches" : ""));
-        thdWorker w;
-        thdWorkerTestAccess::SetExamineBytesPerThread(w, perThread);
-        w.JobState = std::make_shared<clsSplitJobState>();
-        w.InputFile = dir.Write("big.txt", c.raw);
-        ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(w));
-        ASSERT_TRUE(thdWorkerTestAccess::PreparedInputIsTemp(w));
-        EXPECT_TRUE(TempDir::ReadPath(thdWorkerTestAccess::GetSplitInputFile(w).Path()) == WholeFileReference(c.raw));
-        thdWorkerTestAccess::CleanupPreparedInputFile(w);
-    }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (perThread < (64 << 20) ? ", in stretches" : ""));
+            thdWorker w;
+            thdWorkerTestAccess::SetExamineBytesPerThread(w, perThread);
+            w.JobState = std::make_shared<clsSplitJobState>();
+            w.InputFile = dir.Write("big.txt", c.raw);
+            ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(w));
+            ASSERT_TRUE(thdWorkerTestAccess::PreparedInputIsTemp(w));
+            EXPECT_TRUE(TempDir::ReadPath(thdWorkerTestAccess::GetSplitInputFile(w).Path()) ==
+                        WholeFileReference(c.raw));
+            thdWorkerTestAccess::CleanupPreparedInputFile(w);
+        }
 }
 
 TEST_F(Preparation, TheCopyIsPrivateAndNamedWithTicks) {
@@ -167,7 +191,8 @@ TEST_F(Preparation, ATakenNameIsLeftAloneAndTheNextNumberUsed) {
     worker.InputFile = dir.Write("input.txt", raw);
     const int64_t now = System::Ticks();
     for (int64_t t = now; t < now + 3000; ++t)
-        std::filesystem::create_symlink(dir.Path() / "input.txt", dir.Path() / "tmp" / ("parcelor_utf8_" + std::to_string(t) + ".txt"));
+        std::filesystem::create_symlink(dir.Path() / "input.txt",
+                                        dir.Path() / "tmp" / ("parcelor_utf8_" + std::to_string(t) + ".txt"));
     ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(worker));
     FolderItem copy = thdWorkerTestAccess::GetSplitInputFile(worker);
     EXPECT_FALSE(std::filesystem::is_symlink(copy.Path()));
@@ -178,13 +203,28 @@ TEST_F(Preparation, ATakenNameIsLeftAloneAndTheNextNumberUsed) {
 }
 
 TEST_F(Preparation, AnUnreadableInputCountsOneErrorAndStaysUntouched) {
-    struct Case { const char* what; std::function<void()> arrange; };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
     const std::string raw = "text`";
     const Case cases[] = {
-        {"a folder in place of the file", [&] { worker.InputFile = dir.Child("folder"); std::filesystem::create_directory(dir.Path() / "folder"); }},
+        {"a folder in place of the file",
+         [&] {
+             worker.InputFile = dir.Child("folder");
+             std::filesystem::create_directory(dir.Path() / "folder");
+         }},
         {"a missing file", [&] { worker.InputFile = dir.Child("missing.txt"); }},
-        {"a read error", [&] { worker.InputFile = dir.Write("input.txt", raw); FaultInjection::Arm(FaultInjection::Op::Read, "input.txt", EIO); }},
-        {"a failing open", [&] { worker.InputFile = dir.Write("input.txt", raw); FaultInjection::Arm(FaultInjection::Op::Open, "input.txt", EACCES); }},
+        {"a read error",
+         [&] {
+             worker.InputFile = dir.Write("input.txt", raw);
+             FaultInjection::Arm(FaultInjection::Op::Read, "input.txt", EIO);
+         }},
+        {"a failing open",
+         [&] {
+             worker.InputFile = dir.Write("input.txt", raw);
+             FaultInjection::Arm(FaultInjection::Op::Open, "input.txt", EACCES);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,7 +270,8 @@ TEST_F(Preparation, ACopyWhoseWritingFailedIsRemovedAtTheJobsEnd) {
 TEST_F(Preparation, TheJobRemovesItsCopyAndLeavesTheInput) {
     worker.Mode = JobModes::Split;
     worker.SplitMethod = 7;
-    worker.InputFile = dir.Write("input.txt", "a\xE2\x80\x94" "b");
+    worker.InputFile = dir.Write("input.txt", "a\xE2\x80\x94"
+                                              "b");
     state->Start();
     worker.RunJobHere();
     EXPECT_EQ(state->TakeLog(),
@@ -239,7 +280,8 @@ TEST_F(Preparation, TheJobRemovesItsCopyAndLeavesTheInput) {
     EXPECT_EQ(state->ErrorsCount, 0);
     EXPECT_FALSE(state->IsRunning);
     EXPECT_TRUE(TempNames().empty());
-    EXPECT_EQ(dir.Read("input.txt"), "a\xE2\x80\x94" "b");
+    EXPECT_EQ(dir.Read("input.txt"), "a\xE2\x80\x94"
+                                     "b");
 }
 
 TEST_F(Preparation, AFailedRemovalOfTheCopyIsLoggedButNotCounted) {
@@ -262,7 +304,11 @@ TEST_F(Preparation, AStopDuringThePreparationEndsItWithinABlock) {
     constexpr size_t kBlock = 64;
     std::string utf8;
     while (utf8.size() < 200 * kBlock) utf8 += "plain words and caf\xC3\xA9 ";
-    struct Case { const char* what; std::string raw; bool stopWhileConverting; };
+    struct Case {
+        const char* what;
+        std::string raw;
+        bool stopWhileConverting;
+    };
     const Case cases[] = {
         {"examining UTF-8 that needs nothing", utf8, false},
         {"examining Windows-1252", "\x93" + utf8 + "\xE9", false},

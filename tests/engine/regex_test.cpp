@@ -21,10 +21,10 @@ TEST(RegEx, SearchesInUtfMode) {
         {"chapter", "CHAPTER", true},
         {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", true},  // beyond ASCII too
         {"(?-i)chapter", "Chapter", false},
-        {"^.$", "\xC3\xA9", true},                 // one character of two bytes
+        {"^.$", "\xC3\xA9", true},  // one character of two bytes
         {"^..$", "\xC3\xA9", false},
         {"^\\x{1F600}$", "\xF0\x9F\x98\x80", true},  // one character of four bytes
-        {"Chapter", "Chapter \xFF\xFE", true},     // bytes that are not UTF-8 do not fail the search
+        {"Chapter", "Chapter \xFF\xFE", true},       // bytes that are not UTF-8 do not fail the search
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -41,10 +41,11 @@ TEST(RegEx, RefusedPatternsSayWhyAndWhere) {
     const Case cases[] = {
         {"(Chapter", "Invalid regular expression: missing closing parenthesis (at the end of the pattern)."},
         {"a{2,1}b", "Invalid regular expression: numbers out of order in {} quantifier (at character 6)."},
-        {"\xC3\xA9[", "Invalid regular expression: missing terminating ] for character class (at the end of the pattern)."},
+        {"\xC3\xA9[",
+         "Invalid regular expression: missing terminating ] for character class (at the end of the pattern)."},
         {"\xC3\xA9\xC3\xA9)", "Invalid regular expression: unmatched closing parenthesis (at character 3)."},
-        {"\xFF", nullptr},    // not UTF-8
-        {"a\\Cb", nullptr},   // one byte could split a character
+        {"\xFF", nullptr},   // not UTF-8
+        {"a\\Cb", nullptr},  // one byte could split a character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);

@@ -55,13 +55,12 @@ TEST(RunJob, SplitsAndCombinesAFileFromTheCommandLine) {
     withAnswer.insert(withAnswer.begin(), "--answer=skip");
     Result r = RunTool(withAnswer);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out,
-              "Split job started\n"
-              "Input file encoding detected as UTF-8.\n"
-              "Wrote novel - 001.txt\n"
-              "CurrentMessage=Completed\n"
-              "ErrorsCount=0\n"
-              "OutputFilesWritten=1\n");
+    EXPECT_EQ(r.out, "Split job started\n"
+                     "Input file encoding detected as UTF-8.\n"
+                     "Wrote novel - 001.txt\n"
+                     "CurrentMessage=Completed\n"
+                     "ErrorsCount=0\n"
+                     "OutputFilesWritten=1\n");
     EXPECT_EQ(tmp.Read("out/novel - 001.txt"), "a\n");
     EXPECT_EQ(tmp.Read("out/novel - 002.txt"), "old");
 
@@ -74,13 +73,12 @@ TEST(RunJob, SplitsAndCombinesAFileFromTheCommandLine) {
                  "CombineOutputFile=" + (tmp.Path() / "all.txt").string(), "CombineSortNumeric=1",
                  "CombineAddSeparator=1"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out,
-              "Combine job started\n"
-              "Reading novel - 001.txt\n"
-              "Reading novel - 002.txt\n"
-              "CurrentMessage=Completed\n"
-              "ErrorsCount=0\n"
-              "OutputFilesWritten=1\n");
+    EXPECT_EQ(r.out, "Combine job started\n"
+                     "Reading novel - 001.txt\n"
+                     "Reading novel - 002.txt\n"
+                     "CurrentMessage=Completed\n"
+                     "ErrorsCount=0\n"
+                     "OutputFilesWritten=1\n");
     EXPECT_EQ(tmp.Read("all.txt"), "a\n\nold\n");
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "WorkerHarness.h"
 #include "engine/modTextSplitUtils.h"
 #include "platform/core/FaultInjection.h"
 #include "platform/core/Text.h"
-#include "WorkerHarness.h"
 
 using namespace SplitMethods;
 using namespace SplitBoundaryModes;
@@ -104,8 +104,8 @@ TEST(SplitBlocks, WorkedTextGivesTheTargetSizes) {
     };
     for (const auto& c : cases) {
         for (size_t block : {size_t{4096}, size_t{8192}, kDefaultBlock}) {
-            SCOPED_TRACE(testing::Message() << "method " << c.settings.method << " target " << c.settings.target
-                                            << " block " << block);
+            SCOPED_TRACE(testing::Message()
+                         << "method " << c.settings.method << " target " << c.settings.target << " block " << block);
             const auto texts = Split(text, c.settings, block);
             EXPECT_EQ(Lengths(texts), c.lengths);
             std::string joined;
@@ -131,57 +131,84 @@ TEST(SplitBlocks, EdgeCasesAtEveryBlockSize) {
         {"size: whitespace only", {SplitBySize, 1, NearestSentence}, std::string(3000, ' ') + "\n\t\r\n", {}},
         {"size: shorter than the target", {SplitBySize, 1, NearestSentence}, "One. Two", {"One. Two"}},
         {"size: no boundary cuts where the size reaches the target",
-         {SplitBySize, 1, NearestSentence}, tenThousand,
+         {SplitBySize, 1, NearestSentence},
+         tenThousand,
          {std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'),
           std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'),
           std::string(1024, 'x'), std::string(784, 'x')}},
         {"size: a character straddling the target is taken whole",
-         {SplitBySize, 1, NearestSentence}, "a" + Repeat(e, 1000),
+         {SplitBySize, 1, NearestSentence},
+         "a" + Repeat(e, 1000),
          {"a" + Repeat(e, 512), Repeat(e, 488)}},
         {"size: a quote behind the mark opens the next chunk",
-         {SplitBySize, 1, NearestSentence}, std::string(1000, 'a') + ".\" " + std::string(100, 'b'),
+         {SplitBySize, 1, NearestSentence},
+         std::string(1000, 'a') + ".\" " + std::string(100, 'b'),
          {std::string(1000, 'a') + ".", "\" " + std::string(100, 'b')}},
         {"size: whitespace after the mark stays, up to the window's end",
-         {SplitBySize, 1, NearestSentence}, std::string(1022, 'a') + ".    z",
+         {SplitBySize, 1, NearestSentence},
+         std::string(1022, 'a') + ".    z",
          {std::string(1022, 'a') + ". ", "   z"}},
         {"size: after the last line break",
-         {SplitBySize, 1, NearestParagraph1}, std::string(600, 'a') + "\n" + std::string(300, 'b') + "\n" +
-                                                   std::string(300, 'c'),
+         {SplitBySize, 1, NearestParagraph1},
+         std::string(600, 'a') + "\n" + std::string(300, 'b') + "\n" + std::string(300, 'c'),
          {std::string(600, 'a') + "\n" + std::string(300, 'b') + "\n", std::string(300, 'c')}},
         {"size: after the last blank line",
-         {SplitBySize, 1, NearestParagraph2}, std::string(500, 'a') + "\n\n" + std::string(300, 'b') + "\n" +
-                                                   std::string(300, 'c'),
+         {SplitBySize, 1, NearestParagraph2},
+         std::string(500, 'a') + "\n\n" + std::string(300, 'b') + "\n" + std::string(300, 'c'),
          {std::string(500, 'a') + "\n\n", std::string(300, 'b') + "\n" + std::string(300, 'c')}},
         {"size: an unknown boundary mode cuts at the size",
-         {SplitBySize, 1, 7}, std::string(1000, 'a') + ". " + std::string(100, 'b'),
+         {SplitBySize, 1, 7},
+         std::string(1000, 'a') + ". " + std::string(100, 'b'),
          {std::string(1000, 'a') + ". " + std::string(22, 'b'), std::string(78, 'b')}},
         {"size: a target of 0 or less is 1 KB",
-         {SplitBySize, -3, 7}, std::string(1500, 'q'), {std::string(1024, 'q'), std::string(476, 'q')}},
+         {SplitBySize, -3, 7},
+         std::string(1500, 'q'),
+         {std::string(1024, 'q'), std::string(476, 'q')}},
         {"size: a target too large to count in bytes is never reached",
-         {SplitBySize, std::numeric_limits<int64_t>::max(), NearestSentence}, tenThousand, {tenThousand}},
+         {SplitBySize, std::numeric_limits<int64_t>::max(), NearestSentence},
+         tenThousand,
+         {tenThousand}},
         {"size: a target just past the byte range is never reached",
-         {SplitBySize, std::numeric_limits<int64_t>::max() / 1024 + 1, NearestSentence}, "A. B. C.", {"A. B. C."}},
+         {SplitBySize, std::numeric_limits<int64_t>::max() / 1024 + 1, NearestSentence},
+         "A. B. C.",
+         {"A. B. C."}},
         {"characters: the cut is extended over a closing quote and a space",
-         {SplitByCharacterCount, 9, NearestSentence}, "He said.\" Next one.", {"He said.\" ", "Next one."}},
+         {SplitByCharacterCount, 9, NearestSentence},
+         "He said.\" Next one.",
+         {"He said.\" ", "Next one."}},
         {"characters: no boundary cuts at the target",
-         {SplitByCharacterCount, 4, NearestSentence}, "abcdefghij", {"abcd", "efgh", "ij"}},
+         {SplitByCharacterCount, 4, NearestSentence},
+         "abcdefghij",
+         {"abcd", "efgh", "ij"}},
         {"characters: a blank piece uses no number",
-         {SplitByCharacterCount, 5, NearestParagraph1}, "abc\n\n\n\nabc", {"abc\n\n", "abc"}},
+         {SplitByCharacterCount, 5, NearestParagraph1},
+         "abc\n\n\n\nabc",
+         {"abc\n\n", "abc"}},
         {"characters: target 1 in sentence mode",
-         {SplitByCharacterCount, 1, NearestSentence}, "One. Two. Three.",
+         {SplitByCharacterCount, 1, NearestSentence},
+         "One. Two. Three.",
          {"O", "n", "e", ". ", "T", "w", "o", ". ", "T", "h", "r", "e", "e", "."}},
-        {"characters: a target of 0 or less is 1",
-         {SplitByCharacterCount, 0, 7}, "ab", {"a", "b"}},
+        {"characters: a target of 0 or less is 1", {SplitByCharacterCount, 0, 7}, "ab", {"a", "b"}},
         {"characters: the extension runs past the window over quotes, then whitespace",
-         {SplitByCharacterCount, 6, NearestSentence}, "First.\"\"   \n Next", {"First.\"\"   \n ", "Next"}},
+         {SplitByCharacterCount, 6, NearestSentence},
+         "First.\"\"   \n Next",
+         {"First.\"\"   \n ", "Next"}},
         {"characters: a quote after whitespace opens the next chunk",
-         {SplitByCharacterCount, 6, NearestSentence}, "First. \"Second", {"First. ", "\"Secon", "d"}},
+         {SplitByCharacterCount, 6, NearestSentence},
+         "First. \"Second",
+         {"First. ", "\"Secon", "d"}},
         {"characters: an extension reaching the end of the input ends there",
-         {SplitByCharacterCount, 3, NearestSentence}, "Ab.\"\" \n", {"Ab.\"\" \n"}},
+         {SplitByCharacterCount, 3, NearestSentence},
+         "Ab.\"\" \n",
+         {"Ab.\"\" \n"}},
         {"characters: counted in characters, not bytes",
-         {SplitByCharacterCount, 2, NearestSentence}, Repeat(e, 5), {Repeat(e, 2), Repeat(e, 2), e}},
+         {SplitByCharacterCount, 2, NearestSentence},
+         Repeat(e, 5),
+         {Repeat(e, 2), Repeat(e, 2), e}},
         {"characters: an unknown mode still extends after a mark",
-         {SplitByCharacterCount, 3, 9}, "ab.  cd", {"ab.  ", "cd"}},
+         {SplitByCharacterCount, 3, 9},
+         "ab.  cd",
+         {"ab.  ", "cd"}},
     };
     for (const auto& c : cases) {
         for (size_t block : kBlockSizes) {
@@ -195,8 +222,8 @@ TEST(SplitBlocks, EdgeCasesAtEveryBlockSize) {
 // breaks, and characters of one to four bytes: every block size gives the
 // chunks of one read of the whole text, and no text is lost.
 TEST(SplitBlocks, ChunksDoNotDependOnTheBlockSize) {
-    const char* pieces[] = {"word", " ", ". ", "!\"", "?\"\" ", "\n", "\n\n", "   ", "\t", "\"", "\xC3\xA9",
-                            "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "end.", "\r\n", "x"};
+    const char* pieces[] = {"word", " ",  ". ",       "!\"",          "?\"\" ",           "\n",   "\n\n", "   ",
+                            "\t",   "\"", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "end.", "\r\n", "x"};
     std::string text;
     uint32_t seed = 12345;
     while (text.size() < 5000) {
@@ -204,10 +231,14 @@ TEST(SplitBlocks, ChunksDoNotDependOnTheBlockSize) {
         text += pieces[(seed >> 16) % std::size(pieces)];
     }
     const Settings settings[] = {
-        {SplitBySize, 1, NearestSentence},         {SplitBySize, 1, NearestParagraph1},
-        {SplitBySize, 1, NearestParagraph2},       {SplitBySize, 2, 5},
-        {SplitByCharacterCount, 13, NearestSentence}, {SplitByCharacterCount, 200, NearestSentence},
-        {SplitByCharacterCount, 40, NearestParagraph1}, {SplitByCharacterCount, 90, NearestParagraph2},
+        {SplitBySize, 1, NearestSentence},
+        {SplitBySize, 1, NearestParagraph1},
+        {SplitBySize, 1, NearestParagraph2},
+        {SplitBySize, 2, 5},
+        {SplitByCharacterCount, 13, NearestSentence},
+        {SplitByCharacterCount, 200, NearestSentence},
+        {SplitByCharacterCount, 40, NearestParagraph1},
+        {SplitByCharacterCount, 90, NearestParagraph2},
     };
     for (const auto& s : settings) {
         SCOPED_TRACE(testing::Message() << "method " << s.method << " target " << s.target << " mode " << s.mode);
@@ -253,5 +284,6 @@ TEST(SplitBlocks, ProgressOncePerBlock) {
     empty.Run();
     EXPECT_EQ(empty.state->DoneUnits, 0);
     EXPECT_TRUE(empty.Chunks().empty());
-    EXPECT_EQ(empty.LogLines(), (std::vector<std::string>{"Split job started", "Input file encoding detected as UTF-8."}));
+    EXPECT_EQ(empty.LogLines(),
+              (std::vector<std::string>{"Split job started", "Input file encoding detected as UTF-8."}));
 }

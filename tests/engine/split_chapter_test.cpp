@@ -8,11 +8,11 @@
 #include <map>
 #include <random>
 
-#include "engine/thdWorker.h"
-#include "platform/core/Text.h"
-#include "platform/core/FaultInjection.h"
 #include "WorkerHarness.h"
 #include "engine/modTextSplitUtils.h"
+#include "engine/thdWorker.h"
+#include "platform/core/FaultInjection.h"
+#include "platform/core/Text.h"
 #include "support/TempDir.h"
 
 using namespace SplitMethods;
@@ -51,8 +51,7 @@ protected:
     Files Output() const {
         Files files;
         for (const auto& entry : std::filesystem::directory_iterator(out.Path())) {
-            if (entry.is_regular_file())
-                files[entry.path().filename().string()] = TempDir::ReadPath(entry.path());
+            if (entry.is_regular_file()) files[entry.path().filename().string()] = TempDir::ReadPath(entry.path());
         }
         return files;
     }
@@ -69,35 +68,78 @@ struct ChapterCase {
 
 TEST_F(SplitChapter, HeaderRulesAndKeptOrDroppedHeaders) {
     const ChapterCase cases[] = {
-        {"lines starting with Chapter, header kept", "Title\n\nChapter 1\na\nChapter 2\nb", ChapterLines, true, "",
+        {"lines starting with Chapter, header kept",
+         "Title\n\nChapter 1\na\nChapter 2\nb",
+         ChapterLines,
+         true,
+         "",
          {"Title\n\n", "Chapter 1\na\n", "Chapter 2\nb"}},
         {"header dropped", "Title\n\nChapter 1\na\nChapter 2\nb", ChapterLines, false, "", {"Title\n\n", "a\n", "b"}},
-        {"blank text before the first header uses no number", "\n \n\t\nChapter 1\na\n", ChapterLines, true, "",
+        {"blank text before the first header uses no number",
+         "\n \n\t\nChapter 1\na\n",
+         ChapterLines,
+         true,
+         "",
          {"Chapter 1\na"}},
-        {"two headers in a row, kept", "Chapter 1\nChapter 2\nb", ChapterLines, true, "", {"Chapter 1\n", "Chapter 2\nb"}},
+        {"two headers in a row, kept",
+         "Chapter 1\nChapter 2\nb",
+         ChapterLines,
+         true,
+         "",
+         {"Chapter 1\n", "Chapter 2\nb"}},
         {"two headers in a row, dropped", "Chapter 1\nChapter 2\nb", ChapterLines, false, "", {"b"}},
         {"header as the last line", "a\nChapter 9", ChapterLines, true, "", {"a\n", "Chapter 9"}},
         {"no header: whole input less its final line ending", "x\ny\n", ChapterLines, true, "", {"x\ny"}},
         {"blank input writes nothing", " \n\n", ChapterLines, true, "", {}},
         {"empty input writes nothing", "", ChapterLines, true, "", {}},
         {"letter case and indentation; a later Chapter is no header",
-         "  chapter 12\nx\nCHAPTER ONE\ny\nChapterhouse\nz\nThe Chapter Ends\nw", ChapterLines, true, "",
+         "  chapter 12\nx\nCHAPTER ONE\ny\nChapterhouse\nz\nThe Chapter Ends\nw",
+         ChapterLines,
+         true,
+         "",
          {"  chapter 12\nx\n", "CHAPTER ONE\ny\n", "Chapterhouse\nz\nThe Chapter Ends\nw"}},
-        {"markdown headings", "intro\n# Title\na\n  ## Sub title\nb\n#\nc\n#word\nd\n#word then blank\ne",
-         MarkdownHeadings, true, "", {"intro\n", "# Title\na\n", "  ## Sub title\nb\n#\nc\n#word\nd\n", "#word then blank\ne"}},
+        {"markdown headings",
+         "intro\n# Title\na\n  ## Sub title\nb\n#\nc\n#word\nd\n#word then blank\ne",
+         MarkdownHeadings,
+         true,
+         "",
+         {"intro\n", "# Title\na\n", "  ## Sub title\nb\n#\nc\n#word\nd\n", "#word then blank\ne"}},
         {"pattern runs on the line as read; $ matches at its end",
-         "Chapter 1\na\n  Chapter 2\nb\nChapter 3 end\nc\nChapter 4\nd", RegexPattern, true, "^Chapter \\d+$",
+         "Chapter 1\na\n  Chapter 2\nb\nChapter 3 end\nc\nChapter 4\nd",
+         RegexPattern,
+         true,
+         "^Chapter \\d+$",
          {"Chapter 1\na\n  Chapter 2\nb\nChapter 3 end\nc\n", "Chapter 4\nd"}},
-        {"pattern counts characters, not bytes", "x\n\xC3\xA9t\xC3\xA9\ny\nab\nz", RegexPattern, true, "^.{3}$",
+        {"pattern counts characters, not bytes",
+         "x\n\xC3\xA9t\xC3\xA9\ny\nab\nz",
+         RegexPattern,
+         true,
+         "^.{3}$",
          {"x\n", "\xC3\xA9t\xC3\xA9\ny\nab\nz"}},
-        {"pattern ignores letter case unless it says otherwise", "Intro\nChapter 1\na\nchapter 2\nb", RegexPattern,
-         true, "^chapter", {"Intro\n", "Chapter 1\na\n", "chapter 2\nb"}},
-        {"pattern that makes letter case count", "Intro\nChapter 1\na\nchapter 2\nb", RegexPattern, true,
-         "(?-i)^chapter", {"Intro\nChapter 1\na\n", "chapter 2\nb"}},
-        {"blank pattern: no header", "Chapter 1\na\nChapter 2\nb", RegexPattern, true, "  ",
+        {"pattern ignores letter case unless it says otherwise",
+         "Intro\nChapter 1\na\nchapter 2\nb",
+         RegexPattern,
+         true,
+         "^chapter",
+         {"Intro\n", "Chapter 1\na\n", "chapter 2\nb"}},
+        {"pattern that makes letter case count",
+         "Intro\nChapter 1\na\nchapter 2\nb",
+         RegexPattern,
+         true,
+         "(?-i)^chapter",
+         {"Intro\nChapter 1\na\n", "chapter 2\nb"}},
+        {"blank pattern: no header",
+         "Chapter 1\na\nChapter 2\nb",
+         RegexPattern,
+         true,
+         "  ",
          {"Chapter 1\na\nChapter 2\nb"}},
         {"unknown rule: no header", "Chapter 1\na\n# Two\nb", 5, true, "", {"Chapter 1\na\n# Two\nb"}},
-        {"CR LF and lone CR line endings become native", "Chapter 1\r\na\rChapter 2\r\nb\r\n", ChapterLines, true, "",
+        {"CR LF and lone CR line endings become native",
+         "Chapter 1\r\na\rChapter 2\r\nb\r\n",
+         ChapterLines,
+         true,
+         "",
          {"Chapter 1\na\n", "Chapter 2\nb"}},
     };
     for (const ChapterCase& c : cases) {
@@ -193,7 +235,10 @@ TEST_F(SplitChapter, LargeInputsGiveWhatALineReaderWouldGive) {
 // block, this input would take minutes), and the cuts never depend on the
 // block size, also where CR LF pairs and headers meet a block's edge.
 TEST_F(SplitChapter, ALongLineOverManyTinyBlocksKeepsItsCuts) {
-    struct Case { std::string input; std::vector<size_t> blocks; };
+    struct Case {
+        std::string input;
+        std::vector<size_t> blocks;
+    };
     const Case cases[] = {
         {"Intro\r\nChapter 1\n" + std::string(4 << 20, 'w') + "\r\nChapter 2\rend", {64}},
         {"a\r\r\nChapter 1\r\nb\rChapter 2\n\nc\r\n", {1, 2, 3, 5, 7}},
@@ -201,7 +246,8 @@ TEST_F(SplitChapter, ALongLineOverManyTinyBlocksKeepsItsCuts) {
     for (const Case& c : cases) {
         for (const size_t block : c.blocks) {
             for (const bool keep : {true, false}) {
-                SCOPED_TRACE(testing::Message() << c.input.size() << " bytes, block " << block << ", header kept " << keep);
+                SCOPED_TRACE(testing::Message()
+                             << c.input.size() << " bytes, block " << block << ", header kept " << keep);
                 std::filesystem::remove_all(out.Path());
                 std::filesystem::create_directory(out.Path());
                 job = std::make_shared<ScriptedJobState>();

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FaultInjection.h"
 #include "WorkerHarness.h"
+#include "platform/core/FaultInjection.h"
 
 using namespace DecisionChoices;
 
@@ -39,8 +39,8 @@ void PrintTo(const Method& m, std::ostream* os) { *os << m.name; }
 
 const std::string kBlock4 =
     std::string(1024, 'a') + std::string(1024, 'b') + std::string(1024, 'c') + std::string(1024, 'd');
-const std::vector<std::string> kBlockChunks = {std::string(1024, 'a'), std::string(1024, 'b'),
-                                               std::string(1024, 'c'), std::string(1024, 'd')};
+const std::vector<std::string> kBlockChunks = {std::string(1024, 'a'), std::string(1024, 'b'), std::string(1024, 'c'),
+                                               std::string(1024, 'd')};
 
 const Method kMethods[] = {
     {"Size", SplitMethods::SplitBySize,
@@ -55,34 +55,51 @@ const Method kMethods[] = {
          w.SplitBoundaryMode = SplitBoundaryModes::NearestSentence;
      },
      1000, kBlock4, kBlockChunks, std::string(3000, 'r'), std::string(1024, 'r')},
-    {"Paragraph", SplitMethods::SplitByParagraph,
+    {"Paragraph",
+     SplitMethods::SplitByParagraph,
      [](thdWorker& w) {
          w.ParagraphMode = ParagraphModes::OneOrMoreNewlines;
          w.ParagraphMaxKB = 0;
      },
-     0, "A\n\nB\n\nC\n\nD", {"A\n\n", "B\n\n", "C\n\n", "D"}, "", ""},
-    {"ParagraphWithMaximum", SplitMethods::SplitByParagraph,
+     0,
+     "A\n\nB\n\nC\n\nD",
+     {"A\n\n", "B\n\n", "C\n\n", "D"},
+     "",
+     ""},
+    {"ParagraphWithMaximum",
+     SplitMethods::SplitByParagraph,
      [](thdWorker& w) {
          w.ParagraphMode = ParagraphModes::OneOrMoreNewlines;
          w.ParagraphMaxKB = 1;
      },
-     0, Paragraph('A', 1024) + Paragraph('B', 1024) + Paragraph('C', 1024) + "D",
-     {Paragraph('A', 1024), Paragraph('B', 1024), Paragraph('C', 1024), "D"}, "", ""},
-    {"Keyword", SplitMethods::SplitByKeyword,
+     0,
+     Paragraph('A', 1024) + Paragraph('B', 1024) + Paragraph('C', 1024) + "D",
+     {Paragraph('A', 1024), Paragraph('B', 1024), Paragraph('C', 1024), "D"},
+     "",
+     ""},
+    {"Keyword",
+     SplitMethods::SplitByKeyword,
      [](thdWorker& w) {
          w.Keyword = "KW";
          w.KeywordMode = KeywordModes::Exact;
          w.KeepKeywordDelimiter = false;
      },
-     3, "aKWbKWcKWd", {"a", "b", "c", "d"}, "aKW" + std::string(3000, 'b'), "a"},
-    {"Chapter", SplitMethods::SplitByChapter,
+     3,
+     "aKWbKWcKWd",
+     {"a", "b", "c", "d"},
+     "aKW" + std::string(3000, 'b'),
+     "a"},
+    {"Chapter",
+     SplitMethods::SplitByChapter,
      [](thdWorker& w) {
          w.ChapterRule = ChapterRules::ChapterLines;
          w.ChapterKeepHeader = true;
      },
-     8, "Chapter 1\na\nChapter 2\nb\nChapter 3\nc\nChapter 4\nd",
+     8,
+     "Chapter 1\na\nChapter 2\nb\nChapter 3\nc\nChapter 4\nd",
      {"Chapter 1\na\n", "Chapter 2\nb\n", "Chapter 3\nc\n", "Chapter 4\nd"},
-     "Chapter 1\na\nChapter 2\n" + std::string(3000, 'b'), "Chapter 1\na\n"},
+     "Chapter 1\na\nChapter 2\n" + std::string(3000, 'b'),
+     "Chapter 1\na\n"},
 };
 
 class SplitMethod : public ::testing::TestWithParam<Method> {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FaultInjection.h"
 #include "WorkerHarness.h"
+#include "platform/core/FaultInjection.h"
 
 using namespace SplitMethods;
 using namespace ParagraphModes;
@@ -43,8 +43,11 @@ TEST(SplitParagraph, ParagraphsAndBlankLines) {
         std::vector<std::string> chunks;
     };
     const Case cases[] = {
-        {"one blank line ends a paragraph; a second one is a blank paragraph", OneOrMoreNewlines, 0,
-         "A1\nA2\n\nB1\n\n\nC1", {"A1\nA2\n\n", "B1\n\n", "C1"}},
+        {"one blank line ends a paragraph; a second one is a blank paragraph",
+         OneOrMoreNewlines,
+         0,
+         "A1\nA2\n\nB1\n\n\nC1",
+         {"A1\nA2\n\n", "B1\n\n", "C1"}},
         {"two blank lines end a paragraph", TwoOrMoreNewlines, 0, "A1\nA2\n\nB1\n\n\nC1", {"A1\nA2\n\nB1\n\n\n", "C1"}},
         {"a third blank line begins the next paragraph", TwoOrMoreNewlines, 0, "A\n\n\n\nB", {"A\n\n\n", "\nB"}},
         {"a fourth makes a blank paragraph", TwoOrMoreNewlines, 0, "A\n\n\n\n\nB", {"A\n\n\n", "B"}},
@@ -58,9 +61,15 @@ TEST(SplitParagraph, ParagraphsAndBlankLines) {
         {"CR LF and CR line endings become LF", OneOrMoreNewlines, 0, "A\r\nB\r\n\r\nC\rD", {"A\nB\n\n", "C\nD"}},
         {"an unknown paragraph mode acts as one or more newlines", 5, 0, "A\n\nB", {"A\n\n", "B"}},
         {"a maximum of 0 or less: one chunk per paragraph", OneOrMoreNewlines, -1, "A\n\nB", {"A\n\n", "B"}},
-        {"a maximum too large to count in bytes packs everything but blank paragraphs", OneOrMoreNewlines,
-         std::numeric_limits<int64_t>::max(), "A\n\nB\n\n\nC", {"A\n\nB\n\nC"}},
-        {"line endings cut by the edge of a block", OneOrMoreNewlines, 0, "A\r\n\r\nB\r\r\nC\n\r",
+        {"a maximum too large to count in bytes packs everything but blank paragraphs",
+         OneOrMoreNewlines,
+         std::numeric_limits<int64_t>::max(),
+         "A\n\nB\n\n\nC",
+         {"A\n\nB\n\nC"}},
+        {"line endings cut by the edge of a block",
+         OneOrMoreNewlines,
+         0,
+         "A\r\n\r\nB\r\r\nC\n\r",
          {"A\n\n", "B\n\n", "C\n"}},
         {"a last line that is blank", OneOrMoreNewlines, 0, "A\n\n", {"A\n"}},
         {"a lone line ending", OneOrMoreNewlines, 0, "\n", {}},
@@ -88,11 +97,13 @@ TEST(SplitParagraph, PackingUpToTheMaximum) {
         std::vector<size_t> lengths;
     };
     const Case cases[] = {
-        {"600, 300, 500, 2000", Paragraph('a', 600) + Paragraph('b', 300) + Paragraph('c', 500) + std::string(2000, 'd'),
+        {"600, 300, 500, 2000",
+         Paragraph('a', 600) + Paragraph('b', 300) + Paragraph('c', 500) + std::string(2000, 'd'),
          {900, 500, 2000}},
         {"500 and 524 fill one chunk exactly", Paragraph('a', 500) + Paragraph('b', 524) + "z", {1024, 1}},
         {"500 and 525 do not fit together", Paragraph('a', 500) + Paragraph('b', 525) + "z", {500, 526}},
-        {"a large paragraph after a pending one", Paragraph('a', 100) + Paragraph('b', 3000) + Paragraph('c', 100),
+        {"a large paragraph after a pending one",
+         Paragraph('a', 100) + Paragraph('b', 3000) + Paragraph('c', 100),
          {100, 3000, 99}},
     };
     for (const auto& c : cases) {

@@ -11,11 +11,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "GuiTestSupport.h"
 #include "platform/desktop/DesktopControls.h"
 #include "platform/desktop/DesktopCustomButton.h"
 #include "platform/desktop/DesktopProgressBar.h"
 #include "platform/desktop/DesktopWindow.h"
-#include "GuiTestSupport.h"
 
 enum class Kind { Label, TextField, Popup, Group, Radio, Check, Button, Progress, TextArea };
 
@@ -60,12 +60,9 @@ inline bool HasClass(DesktopUIControl* c, Kind k) {
         case Kind::Group: return dynamic_cast<DesktopGroupBox*>(c) && qobject_cast<QGroupBox*>(c->Widget());
         case Kind::Radio: return dynamic_cast<DesktopRadioButton*>(c) && qobject_cast<QRadioButton*>(c->Widget());
         case Kind::Check: return dynamic_cast<DesktopCheckBox*>(c) && qobject_cast<QCheckBox*>(c->Widget());
-        case Kind::Button:
-            return dynamic_cast<DesktopCustomButton*>(c) && qobject_cast<QAbstractButton*>(c->Widget());
-        case Kind::Progress:
-            return dynamic_cast<DesktopProgressBar*>(c) && qobject_cast<QProgressBar*>(c->Widget());
-        case Kind::TextArea:
-            return dynamic_cast<DesktopTextArea*>(c) && qobject_cast<QPlainTextEdit*>(c->Widget());
+        case Kind::Button: return dynamic_cast<DesktopCustomButton*>(c) && qobject_cast<QAbstractButton*>(c->Widget());
+        case Kind::Progress: return dynamic_cast<DesktopProgressBar*>(c) && qobject_cast<QProgressBar*>(c->Widget());
+        case Kind::TextArea: return dynamic_cast<DesktopTextArea*>(c) && qobject_cast<QPlainTextEdit*>(c->Widget());
     }
     return false;
 }
@@ -136,9 +133,7 @@ inline void ExpectColoursSetInCode(DesktopUIControl& c, Kind kind) {
         }
         case Kind::TextField: blackOnWhite(dynamic_cast<DesktopTextField&>(c)); break;
         case Kind::TextArea: blackOnWhite(dynamic_cast<DesktopTextArea&>(c)); break;
-        default:
-            EXPECT_FALSE(widget->testAttribute(Qt::WA_SetPalette)) << "keeps the window's colours";
-            break;
+        default: EXPECT_FALSE(widget->testAttribute(Qt::WA_SetPalette)) << "keeps the window's colours"; break;
     }
 }
 
@@ -203,9 +198,8 @@ inline void ExpectCaptionFits(DesktopUIControl& c, Kind kind) {
             auto& b = dynamic_cast<QAbstractButton&>(*widget);
             EXPECT_LE(b.sizeHint().width(), size.width());
             EXPECT_LE(b.sizeHint().height(), size.height());
-            const int indicator = b.style()->pixelMetric(kind == Kind::Radio ? QStyle::PM_ExclusiveIndicatorWidth
-                                                                             : QStyle::PM_IndicatorWidth,
-                                                         nullptr, &b);
+            const int indicator = b.style()->pixelMetric(
+                kind == Kind::Radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, &b);
             EXPECT_LE(indicator + fm.horizontalAdvance(b.text()), size.width());
             break;
         }
@@ -223,9 +217,7 @@ inline void ExpectCaptionFits(DesktopUIControl& c, Kind kind) {
             EXPECT_LE(fm.height() + 2 * a.frameWidth(), size.height());
             break;
         }
-        case Kind::Progress:
-            EXPECT_FALSE(dynamic_cast<DesktopProgressBar&>(c).isTextVisible());
-            break;
+        case Kind::Progress: EXPECT_FALSE(dynamic_cast<DesktopProgressBar&>(c).isTextVisible()); break;
     }
     EXPECT_TRUE(c.CaptionFits());
 }
@@ -250,14 +242,14 @@ inline void ExpectControlReadable(DesktopUIControl& c, Kind kind, const QColor& 
         case Kind::TextArea:
             EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::Text), p.color(QPalette::Active, QPalette::Base)),
                       7.0);
-            EXPECT_GE(Contrast(p.color(QPalette::Disabled, QPalette::Text),
-                               p.color(QPalette::Disabled, QPalette::Base)),
-                      3.0);
+            EXPECT_GE(
+                Contrast(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base)),
+                3.0);
             break;
         case Kind::Popup:
-            EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::ButtonText),
-                               p.color(QPalette::Active, QPalette::Button)),
-                      7.0);
+            EXPECT_GE(
+                Contrast(p.color(QPalette::Active, QPalette::ButtonText), p.color(QPalette::Active, QPalette::Button)),
+                7.0);
             break;
         case Kind::Button: {
             // Drawn in the button's own colours, whatever the desktop's theme.
@@ -270,9 +262,9 @@ inline void ExpectControlReadable(DesktopUIControl& c, Kind kind, const QColor& 
         }
         case Kind::Progress:
             // The filled part stands out from the empty groove.
-            EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::Highlight),
-                               p.color(QPalette::Active, QPalette::Base)),
-                      1.5);
+            EXPECT_GE(
+                Contrast(p.color(QPalette::Active, QPalette::Highlight), p.color(QPalette::Active, QPalette::Base)),
+                1.5);
             break;
     }
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPalette>
 #include <QPointer>

@@ -260,9 +260,7 @@ TEST_F(AboutWindowsTest, LicenseWindowResizesWithinItsLimitsAndItsControlsFollow
     EXPECT_EQ(QRect(text.Left(), text.Top(), text.Width(), text.Height()), QRect(0, 0, 600, 537));
     EXPECT_EQ(QRect(ok.Left(), ok.Top(), ok.Width(), ok.Height()), QRect(505, 543, 84, 24));
 
-    const struct {
-        int width, height;
-    } sizes[] = {{900, 700}, {300, 200}};
+    const struct { int width, height; } sizes[] = {{900, 700}, {300, 200}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
         w.resize(s.width, s.height);
@@ -483,8 +481,8 @@ TEST_F(AboutWindowsTest, AboutWindowControlsTable) {
     // No two overlap.
     for (size_t i = 0; i < std::size(kAboutRows); ++i)
         for (size_t j = i + 1; j < std::size(kAboutRows); ++j)
-            EXPECT_FALSE(C(w, kAboutRows[i].name).Widget()->geometry().intersects(
-                C(w, kAboutRows[j].name).Widget()->geometry()))
+            EXPECT_FALSE(
+                C(w, kAboutRows[i].name).Widget()->geometry().intersects(C(w, kAboutRows[j].name).Widget()->geometry()))
                 << kAboutRows[i].name << " and " << kAboutRows[j].name;
 
     // The accessors reach the same controls.
@@ -539,8 +537,7 @@ TEST_F(AboutWindowsTest, OpeningFillsNameVersionAndCredits) {
     // Each credit line fits on one line of the label, and all three in it.
     const QFontMetrics fm = w.lblCopywrite().fontMetrics();
     for (const std::string& line : Lines(credits))
-        EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(line)), w.lblCopywrite().contentsRect().width())
-            << line;
+        EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(line)), w.lblCopywrite().contentsRect().width()) << line;
     EXPECT_LE(3 * fm.lineSpacing(), w.lblCopywrite().contentsRect().height());
     for (const char* name : {"lblProgramName", "lblVersionNumber"}) {
         auto& l = w.ControlAs<DesktopLabel>(name);
@@ -701,9 +698,7 @@ TEST_F(AboutWindowsTest, LicenseAgreementButtonShowsOneLicenseWindowBesideTheAbo
 // ---------------------------------------------------------------- the donation picture
 
 TEST_F(AboutWindowsTest, PictureIsStretchedToFillItsViewer) {
-    const struct {
-        int width, height;
-    } sizes[] = {{380, 210}, {50, 20}, {1000, 100}, {190, 105}, {7, 300}};
+    const struct { int width, height; } sizes[] = {{380, 210}, {50, 20}, {1000, 100}, {190, 105}, {7, 300}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
         CloseAll();
@@ -831,8 +826,8 @@ void ExpectAboutReadable(winAbout& w) {
     }
     for (const char* name : {"Button1", "btnLicense"}) {
         const QPalette& p = w.Control(name)->Widget()->palette();
-        EXPECT_GE(Contrast(p.color(QPalette::Active, QPalette::ButtonText), p.color(QPalette::Active, QPalette::Button)),
-                  7.0)
+        EXPECT_GE(
+            Contrast(p.color(QPalette::Active, QPalette::ButtonText), p.color(QPalette::Active, QPalette::Button)), 7.0)
             << name;
     }
 }

@@ -20,23 +20,35 @@ struct SplitCase {
 
 std::vector<SplitCase> SplitCases() {
     return {
-        {"runs of blanks and a quoted blank", "prog  " + Q + "a b" + Q + "   c", {"prog", Q + "a b" + Q, "c"},
+        {"runs of blanks and a quoted blank",
+         "prog  " + Q + "a b" + Q + "   c",
+         {"prog", Q + "a b" + Q, "c"},
          {"prog", "a b", "c"}},
-        {"quote opening inside a token", "prog --out=" + Q + "My Docs/x" + Q + " y",
-         {"prog", "--out=" + Q + "My Docs/x" + Q, "y"}, {"prog", "--out=" + Q + "My Docs/x", "y"}},
-        {"quotes in the middle keep one token", "a" + Q + "b c" + Q + "d", {"a" + Q + "b c" + Q + "d"},
+        {"quote opening inside a token",
+         "prog --out=" + Q + "My Docs/x" + Q + " y",
+         {"prog", "--out=" + Q + "My Docs/x" + Q, "y"},
+         {"prog", "--out=" + Q + "My Docs/x", "y"}},
+        {"quotes in the middle keep one token",
+         "a" + Q + "b c" + Q + "d",
+         {"a" + Q + "b c" + Q + "d"},
          {"a" + Q + "b c" + Q + "d"}},
-        {"unterminated quote runs to the end", "prog " + Q + "unterminated arg", {"prog", Q + "unterminated arg"},
+        {"unterminated quote runs to the end",
+         "prog " + Q + "unterminated arg",
+         {"prog", Q + "unterminated arg"},
          {"prog", "unterminated arg"}},
         {"two quotes become an empty token", "prog " + Q + Q, {"prog", Q + Q}, {"prog", ""}},
         {"a lone quote becomes an empty token", "prog " + Q, {"prog", Q}, {"prog", ""}},
-        {"a tab is not a separator", "prog\t--self-test-boundary", {"prog\t--self-test-boundary"},
+        {"a tab is not a separator",
+         "prog\t--self-test-boundary",
+         {"prog\t--self-test-boundary"},
          {"prog\t--self-test-boundary"}},
         {"leading and trailing blanks", "   a  ", {"a"}, {"a"}},
         {"empty text", "", {}, {}},
         {"only blanks", "    ", {}, {}},
         {"line break is ordinary", "a\nb c", {"a\nb", "c"}, {"a\nb", "c"}},
-        {"non-ASCII text", "pr\xC3\xB6g \"\xE2\x80\x9C x\"", {"pr\xC3\xB6g", "\"\xE2\x80\x9C x\""},
+        {"non-ASCII text",
+         "pr\xC3\xB6g \"\xE2\x80\x9C x\"",
+         {"pr\xC3\xB6g", "\"\xE2\x80\x9C x\""},
          {"pr\xC3\xB6g", "\xE2\x80\x9C x"}},
     };
 }
@@ -56,9 +68,16 @@ TEST(ReadCommandLine, StripQuotesTable) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {Q + "abc" + Q, "abc"}, {Q + "abc", "abc"},       {"abc" + Q, "abc"}, {"a" + Q + "b", "a" + Q + "b"},
-        {Q, ""},                {Q + Q, ""},              {Q + Q + Q, Q},     {"", ""},
-        {"abc", "abc"},         {Q + Q + "x" + Q + Q, Q + "x" + Q},
+        {Q + "abc" + Q, "abc"},
+        {Q + "abc", "abc"},
+        {"abc" + Q, "abc"},
+        {"a" + Q + "b", "a" + Q + "b"},
+        {Q, ""},
+        {Q + Q, ""},
+        {Q + Q + Q, Q},
+        {"", ""},
+        {"abc", "abc"},
+        {Q + Q + "x" + Q + Q, Q + "x" + Q},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadCommandLine::StripQuotes(c.in), c.out) << "input [" << c.in << "]";
 }

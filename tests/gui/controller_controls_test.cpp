@@ -19,20 +19,59 @@ using Access = winMainTestAccess;
 
 // The forty controls that follow split mode, in the order they are set.
 const std::vector<std::string> kSplitControls = {
-    "lblInputFilePath", "txtInputFilePath",   "btnBrowseInput",       "lblOutputDir",         "txtOutputDir",
-    "btnBrowseOutputDir", "lblBaseName",      "txtBaseName",          "lblBaseHint",          "lblStartSeq",
-    "txtStartSeq",      "lblOutputNaming",    "popOutputNaming",      "lblSplitMethod",       "popSplitMethod",
-    "grpSplitBySize",   "lblTargetSize",      "txtTargetSizeKB",      "lblKB",                "grpBoundary",
-    "radNearestSentence", "radNearestParagraph1", "radNearestParagraph2", "grpSplitByParagraph", "lblParaMode",
-    "popParaMode",      "lblParaMaxSize",     "txtParaMaxSizeKB",     "grpSplitByKeyword",    "lblKeyword",
-    "txtKeyword",       "chkKeywordKeepDelimiter", "lblKeywordMode",  "popKeywordMode",       "grpSplitByChapter",
-    "lblChapterRule",   "popChapterRule",     "lblChapterRegex",      "txtChapterRegex",      "chkChapterKeepHeader",
+    "lblInputFilePath",
+    "txtInputFilePath",
+    "btnBrowseInput",
+    "lblOutputDir",
+    "txtOutputDir",
+    "btnBrowseOutputDir",
+    "lblBaseName",
+    "txtBaseName",
+    "lblBaseHint",
+    "lblStartSeq",
+    "txtStartSeq",
+    "lblOutputNaming",
+    "popOutputNaming",
+    "lblSplitMethod",
+    "popSplitMethod",
+    "grpSplitBySize",
+    "lblTargetSize",
+    "txtTargetSizeKB",
+    "lblKB",
+    "grpBoundary",
+    "radNearestSentence",
+    "radNearestParagraph1",
+    "radNearestParagraph2",
+    "grpSplitByParagraph",
+    "lblParaMode",
+    "popParaMode",
+    "lblParaMaxSize",
+    "txtParaMaxSizeKB",
+    "grpSplitByKeyword",
+    "lblKeyword",
+    "txtKeyword",
+    "chkKeywordKeepDelimiter",
+    "lblKeywordMode",
+    "popKeywordMode",
+    "grpSplitByChapter",
+    "lblChapterRule",
+    "popChapterRule",
+    "lblChapterRegex",
+    "txtChapterRegex",
+    "chkChapterKeepHeader",
 };
 // The ten controls of the combine group, the mode check box not among them.
 const std::vector<std::string> kCombineControls = {
-    "grpCombine",           "lblCombineInputDir",         "txtCombineInputDir",    "btnBrowseCombineInputDir",
-    "lblCombineOutputFile", "txtCombineOutputFile",       "btnBrowseCombineOutputFile", "chkCombineSortNumeric",
-    "chkCombineAddSeparator", "lblCombineHint",
+    "grpCombine",
+    "lblCombineInputDir",
+    "txtCombineInputDir",
+    "btnBrowseCombineInputDir",
+    "lblCombineOutputFile",
+    "txtCombineOutputFile",
+    "btnBrowseCombineOutputFile",
+    "chkCombineSortNumeric",
+    "chkCombineAddSeparator",
+    "lblCombineHint",
 };
 // The rest: switched one by one, or never.
 const std::vector<std::string> kAlwaysEnabled = {"lblProgress", "prgProgress", "logStatus"};
@@ -172,8 +211,7 @@ TEST_F(ControllerControls, EachMethodShowsItsOwnGroup) {
         {1, false, true, false, false, "Split By Size Options", "Target Split Size:", "(kilobytes)"},
         {2, false, false, true, false, "Split By Size Options", "Target Split Size:", "(kilobytes)"},
         {3, false, false, false, true, "Split By Size Options", "Target Split Size:", "(kilobytes)"},
-        {4, true, false, false, false, "Split By Character Count Options", "Target Character Count:",
-         "(characters)"},
+        {4, true, false, false, false, "Split By Character Count Options", "Target Character Count:", "(characters)"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
@@ -201,25 +239,23 @@ TEST_F(ControllerControls, TheSizeFieldKeepsATextForEachOfItsTwoMeanings) {
         int64_t row;
         const char* shown;
     } steps[] = {
-        {" 12 ", 4, "10000"},  // size text kept trimmed; the character count's start value
-        {"300", 0, "12"},      // back to size: the kept kilobytes, trimmed
-        {nullptr, 4, "300"},   // and the character count typed before
-        {"  ", 1, "12"},       // a blank character count is not kept as blank...
-        {nullptr, 4, "7000"},  // ...it comes back as 7000, not the start value
-        {"abc", 2, "12"},      // from character count to keyword: the kilobyte text
-        {"99", 3, "12"},       // between paragraph, keyword and chapter nothing is kept
-        {nullptr, 0, "12"},
-        {"", 2, "7"},          // a blank kilobyte text becomes 7 at once
-        {nullptr, 4, "abc"},   // any text is kept as typed, trimmed, without a message
-        {"5", 4, "abc"},       // the row already shown: what was typed since is dropped
+        {" 12 ", 4, "10000"},                // size text kept trimmed; the character count's start value
+        {"300", 0, "12"},                    // back to size: the kept kilobytes, trimmed
+        {nullptr, 4, "300"},                 // and the character count typed before
+        {"  ", 1, "12"},                     // a blank character count is not kept as blank...
+        {nullptr, 4, "7000"},                // ...it comes back as 7000, not the start value
+        {"abc", 2, "12"},                    // from character count to keyword: the kilobyte text
+        {"99", 3, "12"},                     // between paragraph, keyword and chapter nothing is kept
+        {nullptr, 0, "12"},   {"", 2, "7"},  // a blank kilobyte text becomes 7 at once
+        {nullptr, 4, "abc"},                 // any text is kept as typed, trimmed, without a message
+        {"5", 4, "abc"},                     // the row already shown: what was typed since is dropped
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(std::string(s.typed ? s.typed : "(untouched)") + " -> row " + std::to_string(s.row));
         if (s.typed) field.SetText(s.typed);
         if (w->popSplitMethod().SelectedRowIndex() == s.row)
             Access::UpdateSplitGroupVisibility(*w);  // the change event for the row already shown
-        else
-            ChooseMethod(s.row);
+        else ChooseMethod(s.row);
         EXPECT_EQ(field.Text(), s.shown);
     }
     EXPECT_TRUE(Dialogs::TakeShown().empty()) << "nothing is reported";
@@ -308,8 +344,8 @@ TEST_F(ControllerControls, RunningDisablesEverythingButCancelAndTheProgressDispl
         MarkRunning();
         Access::UpdateRunState(*w, true);
         for (DesktopUIControl* c : w->Controls()) {
-            const bool stays = c->Name() == "btnCancel" || c->Name() == "lblProgress" ||
-                               c->Name() == "prgProgress" || c->Name() == "logStatus" || c->Name() == "tmrUIRefresh";
+            const bool stays = c->Name() == "btnCancel" || c->Name() == "lblProgress" || c->Name() == "prgProgress" ||
+                               c->Name() == "logStatus" || c->Name() == "tmrUIRefresh";
             if (c->Name() == "tmrUIRefresh") continue;
             EXPECT_EQ(c->Enabled(), stays) << c->Name();
         }
@@ -353,10 +389,8 @@ TEST_F(ControllerControls, TheSetOperationsTouchOnlyTheirOwnControls) {
         {false, true, true, true},
     };
     for (const auto& s : steps) {
-        if (s.split)
-            Access::SetSplitControlsEnabled(*w, s.enabled);
-        else
-            Access::SetCombineControlsEnabled(*w, s.enabled);
+        if (s.split) Access::SetSplitControlsEnabled(*w, s.enabled);
+        else Access::SetCombineControlsEnabled(*w, s.enabled);
         ExpectSet(kSplitControls, s.splitAfter, "split set");
         ExpectSet(kCombineControls, s.combineAfter, "combine set");
         EXPECT_TRUE(w->chkEnableCombine().Enabled());
@@ -376,12 +410,8 @@ TEST_F(ControllerControls, TheInputPickerFillsThePathAndTheBaseName) {
         const char* picked;
         const char* baseName;
     } cases[] = {
-        {"/data/novel.final.txt", "novel.final"},
-        {"/data/README", "README"},
-        {"/data/.notes", ".notes"},
-        {"/data/part:1?.txt", "part_1_"},
-        {"/data/  spaced  .txt", "spaced"},
-        {"/data/.txt", ".txt"},
+        {"/data/novel.final.txt", "novel.final"}, {"/data/README", "README"},         {"/data/.notes", ".notes"},
+        {"/data/part:1?.txt", "part_1_"},         {"/data/  spaced  .txt", "spaced"}, {"/data/.txt", ".txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picked);
@@ -410,8 +440,8 @@ TEST_F(ControllerControls, EachPickerFillsItsOwnFieldAndACancelChangesNothing) {
         {"btnBrowseCombineInputDir", Dialogs::Kind::SelectFolder, "txtCombineInputDir", ""},
         {"btnBrowseCombineOutputFile", Dialogs::Kind::SaveFile, "txtCombineOutputFile", "CombinedOutput.txt"},
     };
-    const std::vector<std::string> fields = {"txtInputFilePath", "txtOutputDir", "txtBaseName",
-                                             "txtCombineInputDir", "txtCombineOutputFile"};
+    const std::vector<std::string> fields = {"txtInputFilePath", "txtOutputDir", "txtBaseName", "txtCombineInputDir",
+                                             "txtCombineOutputFile"};
     for (const Picker& p : pickers) {
         SCOPED_TRACE(p.button);
         for (const std::string& f : fields) w->ControlAs<DesktopTextField>(f).SetText("before " + f);

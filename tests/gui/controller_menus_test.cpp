@@ -70,8 +70,8 @@ TEST_F(ControllerMenus, EachItemIsReachedByItsName) {
 TEST_F(ControllerMenus, TheHelpItemsHaveHandlersOnTheWindow) {
     for (const char* name : {"HelpAbout", "HelpDocumentation", "HelpLicenseAgreement"})
         EXPECT_TRUE(w->HasMenuHandler(name)) << name;
-    for (const char* name : {"FileQuit", "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear",
-                             "EditSelectAll", "HelpMenu", "EditMenu", "FileMenu"})
+    for (const char* name : {"FileQuit", "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll",
+                             "HelpMenu", "EditMenu", "FileMenu"})
         EXPECT_FALSE(w->HasMenuHandler(name)) << name << " runs no code of the program's own";
 }
 
@@ -170,7 +170,8 @@ TEST_F(ControllerMenus, HelpWhileAJobRunsLeavesTheJobAndItsProgressGoingOn) {
     job->SetCurrentMessage("Writing book - 005.txt");
     QElapsedTimer clock;
     clock.start();
-    while (w->prgProgress().Value() != 500 && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (w->prgProgress().Value() != 500 && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(w->prgProgress().Value(), 500) << "the refresh goes on while the Help windows are open";
     EXPECT_EQ(w->lblProgress().Text(), "Writing book - 005.txt");
     EXPECT_TRUE(job->IsRunning);

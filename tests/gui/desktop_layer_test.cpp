@@ -228,8 +228,16 @@ TEST(DesktopControls, TextAreaGivesBackExactlyWhatWasAppended) {
     // Texts the area shows differently from how they came: other line
     // endings, a no-break space, a line separator, bytes that are no UTF-8.
     const std::vector<std::string> pieces = {
-        "Job started\n", "windows line\r\n", "old mac line\r", "no\xC2\xA0" "break\n",
-        "line\xE2\x80\xA8separator\n", "bad \xFF byte\n", "", "tab\there\n", "\xF0\x9F\x98\x80 emoji",
+        "Job started\n",
+        "windows line\r\n",
+        "old mac line\r",
+        "no\xC2\xA0"
+        "break\n",
+        "line\xE2\x80\xA8separator\n",
+        "bad \xFF byte\n",
+        "",
+        "tab\there\n",
+        "\xF0\x9F\x98\x80 emoji",
     };
     EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
     auto& area = w->_AddControl(std::make_unique<DesktopTextArea>(), "log");
@@ -267,7 +275,9 @@ TEST(DesktopControls, TextAreaSelectionCountsCharacters) {
     auto& area = w->_AddControl(std::make_unique<DesktopTextArea>(), "log");
     area.ApplyDesign(At(0, 0, 280, 180, true, true, false, false));
     // Eight characters: a four-byte emoji counts one, the line feed one.
-    area.SetText("ab\xF0\x9F\x98\x80" "c\nd\xC3\xA9" "f");
+    area.SetText("ab\xF0\x9F\x98\x80"
+                 "c\nd\xC3\xA9"
+                 "f");
     struct Case {
         int64_t start, length;
         const char* selected;  // as Qt gives it, a line break as U+2029
@@ -275,9 +285,18 @@ TEST(DesktopControls, TextAreaSelectionCountsCharacters) {
     };
     const Case cases[] = {
         {0, 0, "", 0, 0},
-        {2, 2, "\xF0\x9F\x98\x80" "c", 2, 2},
-        {3, 3, "c\xE2\x80\xA9" "d", 3, 3},
-        {5, 100, "d\xC3\xA9" "f", 5, 3},
+        {2, 2,
+         "\xF0\x9F\x98\x80"
+         "c",
+         2, 2},
+        {3, 3,
+         "c\xE2\x80\xA9"
+         "d",
+         3, 3},
+        {5, 100,
+         "d\xC3\xA9"
+         "f",
+         5, 3},
         {8, 0, "", 8, 0},
         {500, 0, "", 8, 0},  // past the end: the end
         {-4, 1, "a", 0, 1},

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QThread>
 #include <functional>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -62,8 +62,8 @@ void Click(QWidget* widget, QPoint press, QPoint release, Qt::MouseButton button
     QMouseEvent down(QEvent::MouseButtonPress, QPointF(press), widget->mapToGlobal(QPointF(press)), button, button,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &down);
-    QMouseEvent move(QEvent::MouseMove, QPointF(release), widget->mapToGlobal(QPointF(release)), Qt::NoButton,
-                     button, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(release), widget->mapToGlobal(QPointF(release)), Qt::NoButton, button,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &move);
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(release), widget->mapToGlobal(QPointF(release)), button,
                    Qt::NoButton, Qt::NoModifier);
@@ -158,8 +158,7 @@ TEST_F(DrawnButtonTest, DrawsARoundedFaceInItsStateColours) {
     const Case cases[] = {
         {"at rest", [this] { b->SetEnabled(true); }, s.ButtonColor, s.BorderColor},
         {"held down", [this] { b->setDown(true); }, s.ButtonDownColor, s.BorderColor},
-        {"disabled", [this] { b->setDown(false), b->SetEnabled(false); }, s.DisabledButtonColor,
-         s.DisabledBorderColor},
+        {"disabled", [this] { b->setDown(false), b->SetEnabled(false); }, s.DisabledButtonColor, s.DisabledBorderColor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,7 +260,9 @@ bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
 }
 
 // Lets the event loop run for a while, for checks that nothing happens.
-void RunFor(int ms) { WaitFor([] { return false; }, ms); }
+void RunFor(int ms) {
+    WaitFor([] { return false; }, ms);
+}
 
 TEST(WindowTimer, RepeatsUntilSwitchedOff) {
     Timer t;

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLocale>
-#include <QPixmap>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -51,8 +51,8 @@ const Row kRows[] = {
      "Chapter Detection:", 12, true, true, false, true},
     {"popChapterRule", Kind::Popup, "grpSplitByChapter", 250, 246, 320, 28, true, false, false, 36, nullptr, 12, false,
      true, false, true},
-    {"lblChapterRegex", Kind::Label, "grpSplitByChapter", 40, 290, 160, 22, true, false, false, 37, "Regex Pattern:", 12,
-     true, false, false, true},
+    {"lblChapterRegex", Kind::Label, "grpSplitByChapter", 40, 290, 160, 22, true, false, false, 37,
+     "Regex Pattern:", 12, true, false, false, true},
     {"txtChapterRegex", Kind::TextField, "grpSplitByChapter", 210, 288, 360, 26, true, false, false, 38, "", 12, false,
      false, false, true},
     {"chkChapterKeepHeader", Kind::Check, "grpSplitByChapter", 250, 330, 280, 22, true, false, false, 39,
@@ -61,8 +61,8 @@ const Row kRows[] = {
      true, true},
     {"chkEnableCombine", Kind::Check, "grpCombine", 40, 450, 260, 22, true, false, false, 41,
      "Enable Combine Back Mode", 12, true, true, true, true},
-    {"lblCombineInputDir", Kind::Label, "grpCombine", 40, 480, 170, 22, true, false, false, 42, "Split Files Folder:",
-     12, true, true, true, true},
+    {"lblCombineInputDir", Kind::Label, "grpCombine", 40, 480, 170, 22, true, false, false, 42,
+     "Split Files Folder:", 12, true, true, true, true},
     {"txtCombineInputDir", Kind::TextField, "grpCombine", 220, 478, 430, 26, true, false, false, 43, "", 12, false,
      true, true, true},
     {"lblCombineOutputFile", Kind::Label, "grpCombine", 40, 520, 200, 22, true, false, false, 45,
@@ -75,8 +75,8 @@ const Row kRows[] = {
      "Insert blank line between files", 12, true, true, true, true},
     {"lblCombineHint", Kind::Label, "grpCombine", 40, 590, 520, 40, true, false, false, 50,
      "Combines .txt files in a folder into one output file.", 0, false, true, true, true},
-    {"btnBrowseCombineInputDir", Kind::Button, "grpCombine", 670, 476, 210, 28, true, false, false, 52, "Browse...",
-     14, true, true, true, true},
+    {"btnBrowseCombineInputDir", Kind::Button, "grpCombine", 670, 476, 210, 28, true, false, false, 52, "Browse...", 14,
+     true, true, true, true},
     {"btnBrowseCombineOutputFile", Kind::Button, "grpCombine", 670, 514, 210, 28, true, false, false, 53, "Browse...",
      14, true, true, true, true},
     {"lblProgress", Kind::Label, W, 20, 640, 300, 22, false, false, false, 51, "Ready", 12, true, true, true, true},
@@ -84,8 +84,8 @@ const Row kRows[] = {
     {"logStatus", Kind::TextArea, W, 952, 20, 488, 664, true, true, true, 55, "", 0, false, true, true, true},
     {"btnSplit", Kind::Button, W, 652, 652, 176, 32, true, false, false, 56, "Split", 14, true, true, true, true},
     {"btnCancel", Kind::Button, W, 840, 652, 100, 32, true, false, false, 57, "Cancel", 14, true, true, true, false},
-    {"btnBrowseOutputDir", Kind::Button, W, 750, 57, 190, 28, true, false, false, 58, "Browse...", 14, true, true,
-     true, true},
+    {"btnBrowseOutputDir", Kind::Button, W, 750, 57, 190, 28, true, false, false, 58, "Browse...", 14, true, true, true,
+     true},
     {"btnBrowseInput", Kind::Button, W, 750, 17, 190, 28, true, false, false, 59, "Browse...", 14, true, true, true,
      true},
 };
@@ -270,9 +270,7 @@ TEST_F(SecondHalfTest, NoCaptionIsClipped) {
     EXPECT_EQ(QRect(split.Left(), split.Top(), split.Width(), split.Height()), QRect(652, 652, 176, 32));
 }
 
-void ExpectReadable(winMain& w) {
-    ExpectRowsReadable(w, kRows, kPaleYellow);
-}
+void ExpectReadable(winMain& w) { ExpectRowsReadable(w, kRows, kPaleYellow); }
 
 TEST_F(SecondHalfTest, ReadableOnALightDesktop) { ExpectReadable(*w); }
 
@@ -364,27 +362,68 @@ struct Accessor {
     std::function<const void*(const winMain&)> get;
 };
 // The whole object's address, whichever base the accessor returns.
-#define ACCESSOR(n) {#n, [](const winMain& w) { return dynamic_cast<const void*>(&w.n()); }}
+#define ACCESSOR(n)                                                            \
+    {                                                                          \
+#n, [](const winMain& w) { return dynamic_cast<const void*>(&w.n()); } \
+    }
 const Accessor kAccessors[] = {
-    ACCESSOR(lblInputFilePath),     ACCESSOR(txtInputFilePath),      ACCESSOR(lblOutputDir),
-    ACCESSOR(txtOutputDir),         ACCESSOR(lblBaseName),           ACCESSOR(txtBaseName),
-    ACCESSOR(lblBaseHint),          ACCESSOR(lblStartSeq),           ACCESSOR(txtStartSeq),
-    ACCESSOR(lblOutputNaming),      ACCESSOR(popOutputNaming),       ACCESSOR(lblSplitMethod),
-    ACCESSOR(popSplitMethod),       ACCESSOR(grpSplitBySize),        ACCESSOR(lblTargetSize),
-    ACCESSOR(txtTargetSizeKB),      ACCESSOR(lblKB),                 ACCESSOR(grpBoundary),
-    ACCESSOR(radNearestSentence),   ACCESSOR(radNearestParagraph1),  ACCESSOR(radNearestParagraph2),
-    ACCESSOR(grpSplitByParagraph),  ACCESSOR(lblParaMode),           ACCESSOR(popParaMode),
-    ACCESSOR(lblParaMaxSize),       ACCESSOR(txtParaMaxSizeKB),      ACCESSOR(grpSplitByKeyword),
-    ACCESSOR(lblKeyword),           ACCESSOR(txtKeyword),            ACCESSOR(chkKeywordKeepDelimiter),
-    ACCESSOR(lblKeywordMode),       ACCESSOR(popKeywordMode),        ACCESSOR(grpSplitByChapter),
-    ACCESSOR(lblChapterRule),       ACCESSOR(popChapterRule),        ACCESSOR(lblChapterRegex),
-    ACCESSOR(txtChapterRegex),      ACCESSOR(chkChapterKeepHeader),  ACCESSOR(grpCombine),
-    ACCESSOR(chkEnableCombine),     ACCESSOR(lblCombineInputDir),    ACCESSOR(txtCombineInputDir),
-    ACCESSOR(lblCombineOutputFile), ACCESSOR(txtCombineOutputFile),  ACCESSOR(chkCombineSortNumeric),
-    ACCESSOR(chkCombineAddSeparator), ACCESSOR(lblCombineHint),      ACCESSOR(btnBrowseCombineInputDir),
-    ACCESSOR(btnBrowseCombineOutputFile), ACCESSOR(lblProgress),     ACCESSOR(prgProgress),
-    ACCESSOR(logStatus),            ACCESSOR(tmrUIRefresh),          ACCESSOR(btnSplit),
-    ACCESSOR(btnCancel),            ACCESSOR(btnBrowseOutputDir),    ACCESSOR(btnBrowseInput),
+    ACCESSOR(lblInputFilePath),
+    ACCESSOR(txtInputFilePath),
+    ACCESSOR(lblOutputDir),
+    ACCESSOR(txtOutputDir),
+    ACCESSOR(lblBaseName),
+    ACCESSOR(txtBaseName),
+    ACCESSOR(lblBaseHint),
+    ACCESSOR(lblStartSeq),
+    ACCESSOR(txtStartSeq),
+    ACCESSOR(lblOutputNaming),
+    ACCESSOR(popOutputNaming),
+    ACCESSOR(lblSplitMethod),
+    ACCESSOR(popSplitMethod),
+    ACCESSOR(grpSplitBySize),
+    ACCESSOR(lblTargetSize),
+    ACCESSOR(txtTargetSizeKB),
+    ACCESSOR(lblKB),
+    ACCESSOR(grpBoundary),
+    ACCESSOR(radNearestSentence),
+    ACCESSOR(radNearestParagraph1),
+    ACCESSOR(radNearestParagraph2),
+    ACCESSOR(grpSplitByParagraph),
+    ACCESSOR(lblParaMode),
+    ACCESSOR(popParaMode),
+    ACCESSOR(lblParaMaxSize),
+    ACCESSOR(txtParaMaxSizeKB),
+    ACCESSOR(grpSplitByKeyword),
+    ACCESSOR(lblKeyword),
+    ACCESSOR(txtKeyword),
+    ACCESSOR(chkKeywordKeepDelimiter),
+    ACCESSOR(lblKeywordMode),
+    ACCESSOR(popKeywordMode),
+    ACCESSOR(grpSplitByChapter),
+    ACCESSOR(lblChapterRule),
+    ACCESSOR(popChapterRule),
+    ACCESSOR(lblChapterRegex),
+    ACCESSOR(txtChapterRegex),
+    ACCESSOR(chkChapterKeepHeader),
+    ACCESSOR(grpCombine),
+    ACCESSOR(chkEnableCombine),
+    ACCESSOR(lblCombineInputDir),
+    ACCESSOR(txtCombineInputDir),
+    ACCESSOR(lblCombineOutputFile),
+    ACCESSOR(txtCombineOutputFile),
+    ACCESSOR(chkCombineSortNumeric),
+    ACCESSOR(chkCombineAddSeparator),
+    ACCESSOR(lblCombineHint),
+    ACCESSOR(btnBrowseCombineInputDir),
+    ACCESSOR(btnBrowseCombineOutputFile),
+    ACCESSOR(lblProgress),
+    ACCESSOR(prgProgress),
+    ACCESSOR(logStatus),
+    ACCESSOR(tmrUIRefresh),
+    ACCESSOR(btnSplit),
+    ACCESSOR(btnCancel),
+    ACCESSOR(btnBrowseOutputDir),
+    ACCESSOR(btnBrowseInput),
 };
 #undef ACCESSOR
 

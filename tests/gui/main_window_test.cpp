@@ -73,11 +73,28 @@ const Row kRows[] = {
 
 // Every control of the window that Tab stops at, in TabIndex order.
 const std::vector<std::string> kFocusOrder = {
-    "txtInputFilePath",     "txtOutputDir",         "txtBaseName", "txtStartSeq",      "popOutputNaming",
-    "popSplitMethod",       "txtTargetSizeKB",      "radNearestSentence", "radNearestParagraph1",
-    "radNearestParagraph2", "popParaMode",          "txtParaMaxSizeKB",   "txtKeyword", "chkKeywordKeepDelimiter",
-    "popKeywordMode",       "popChapterRule",       "txtChapterRegex",    "chkChapterKeepHeader",
-    "chkEnableCombine",     "txtCombineInputDir",   "txtCombineOutputFile", "chkCombineSortNumeric",
+    "txtInputFilePath",
+    "txtOutputDir",
+    "txtBaseName",
+    "txtStartSeq",
+    "popOutputNaming",
+    "popSplitMethod",
+    "txtTargetSizeKB",
+    "radNearestSentence",
+    "radNearestParagraph1",
+    "radNearestParagraph2",
+    "popParaMode",
+    "txtParaMaxSizeKB",
+    "txtKeyword",
+    "chkKeywordKeepDelimiter",
+    "popKeywordMode",
+    "popChapterRule",
+    "txtChapterRegex",
+    "chkChapterKeepHeader",
+    "chkEnableCombine",
+    "txtCombineInputDir",
+    "txtCombineOutputFile",
+    "chkCombineSortNumeric",
     "chkCombineAddSeparator",
 };
 
@@ -282,8 +299,8 @@ TEST_F(MainWindowTest, GroupBoxesCarryTheirControls) {
     ProcessEvents();
     for (const char* name : {"lblParaMode", "popParaMode", "lblParaMaxSize", "txtParaMaxSizeKB"})
         EXPECT_TRUE(C(name).Widget()->isVisibleTo(w)) << name;
-    for (const char* name : {"txtTargetSizeKB", "grpBoundary", "radNearestSentence", "radNearestParagraph1",
-                             "radNearestParagraph2"}) {
+    for (const char* name :
+         {"txtTargetSizeKB", "grpBoundary", "radNearestSentence", "radNearestParagraph1", "radNearestParagraph2"}) {
         EXPECT_FALSE(C(name).Widget()->isVisibleTo(w)) << name;
         EXPECT_TRUE(C(name).Visible()) << name << " keeps its own Visible";
     }
@@ -315,8 +332,8 @@ TEST_F(MainWindowTest, FocusOrderFollowsTabIndex) {
     QWidget* start = C("txtInputFilePath").Widget();
     QWidget* at = start;
     do {
-        if (DesktopUIControl* c = w->Control(at->objectName().toStdString()); c && c->Widget() == at &&
-                                                                             (at->focusPolicy() & Qt::TabFocus))
+        if (DesktopUIControl* c = w->Control(at->objectName().toStdString());
+            c && c->Widget() == at && (at->focusPolicy() & Qt::TabFocus))
             chain.push_back(c->Name());
         at = at->nextInFocusChain();
     } while (at != start && chain.size() < 100);
@@ -339,9 +356,10 @@ TEST_F(MainWindowTest, TabMovesThroughTheShownFieldsAndNeverALabel) {
     // The hidden groups' controls and the drawn buttons are skipped; focus
     // wraps round to the top.
     const std::vector<std::string> expected = {
-        "txtInputFilePath", "txtOutputDir", "txtBaseName", "txtStartSeq", "popOutputNaming", "popSplitMethod",
-        "txtTargetSizeKB", "radNearestSentence", "chkEnableCombine", "txtCombineInputDir", "txtCombineOutputFile",
-        "chkCombineSortNumeric", "chkCombineAddSeparator",
+        "txtInputFilePath",       "txtOutputDir",       "txtBaseName",          "txtStartSeq",
+        "popOutputNaming",        "popSplitMethod",     "txtTargetSizeKB",      "radNearestSentence",
+        "chkEnableCombine",       "txtCombineInputDir", "txtCombineOutputFile", "chkCombineSortNumeric",
+        "chkCombineAddSeparator",
     };
     // As on every Linux desktop, Tab enters the radio group once, at the
     // chosen button (the arrow keys move within it); the focus chain keeps
@@ -360,7 +378,8 @@ TEST_F(MainWindowTest, TabMovesThroughTheShownFieldsAndNeverALabel) {
 
 TEST_F(MainWindowTest, EnlargingTheWindowMovesAndStretchesNoneOfTheThirty) {
     std::vector<QRect> before;
-    for (const Row& r : kRows) before.emplace_back(C(r.name).Left(), C(r.name).Top(), C(r.name).Width(), C(r.name).Height());
+    for (const Row& r : kRows)
+        before.emplace_back(C(r.name).Left(), C(r.name).Top(), C(r.name).Width(), C(r.name).Height());
     w->resize(2400, 1300);
     ProcessEvents();
     ASSERT_GT(w->Width(), 1460);

@@ -111,8 +111,8 @@ TEST(MainMenuBar, OnlySixItemsHaveAShortcut) {
     std::vector<std::string> withShortcut;
     for (DesktopMenuItem* item : all)
         if (!item->Action()->shortcut().isEmpty()) withShortcut.push_back(item->Name());
-    EXPECT_EQ(withShortcut, (std::vector<std::string>{"FileQuit", "EditUndo", "EditCut", "EditCopy", "EditPaste",
-                                                       "EditSelectAll"}));
+    EXPECT_EQ(withShortcut,
+              (std::vector<std::string>{"FileQuit", "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"}));
 }
 
 TEST(MainMenuBar, MenusHoldTheirItemsInOrder) {

@@ -16,9 +16,8 @@
 namespace {
 
 const std::string kPass = "PASS sentence boundary regression tests (5 cases)\n";
-const std::string kFail =
-    "FAIL sentence boundary regression tests (1/5 failed)\n"
-    "FAIL trailing_quote_stays_with_sentence: expected [He said.\" ] got [He said.]\n";
+const std::string kFail = "FAIL sentence boundary regression tests (1/5 failed)\n"
+                          "FAIL trailing_quote_stays_with_sentence: expected [He said.\" ] got [He said.]\n";
 
 // An application object as start-up makes it, with a self-test that counts
 // its runs.
@@ -161,8 +160,8 @@ TEST(Startup, QuitClosesTheMainWindowAndEndsTheEventLoop) {
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     safety.start(10000);
-    const QMetaObject::Connection watch = QObject::connect(
-        qApp, &QCoreApplication::aboutToQuit, [&] { closedBeforeLoopEnded = w && w->IsClosed(); });
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { closedBeforeLoopEnded = w && w->IsClosed(); });
     const int status = QApplication::exec();
     QObject::disconnect(watch);
     EXPECT_EQ(status, 0);

@@ -84,10 +84,9 @@ void winAbout::CreateControls() { _CreateControls0(); }
 void winAbout::_CreateControls0() {
     winAbout& w = *this;
     AddLabel(w, "lblProgramName", kBlack, Design({10, 7, 212, 35}, 0, true, 20, false), "Program Name", false);
-    AddLabel(w, "lblVersionNumber", kBlack, Design({10, 54, 212, 27}, 1, true, 16, false), "Version Number",
-             false);
-    AddLabel(w, "lblCopywrite", kBlack, Design({10, 93, 212, 59}, 2, false, 12, false),
-             "Copywrite Information\n", true);
+    AddLabel(w, "lblVersionNumber", kBlack, Design({10, 54, 212, 27}, 1, true, 16, false), "Version Number", false);
+    AddLabel(w, "lblCopywrite", kBlack, Design({10, 93, 212, 59}, 2, false, 12, false), "Copywrite Information\n",
+             true);
 
     DesktopButton& ok = AddButton(w, "Button1", Design({81, 356, 80, 22}, 3, true, 12, true), "OK");
     ok.Pressed = [this](DesktopButton& sender) { Button1_Pressed(sender); };

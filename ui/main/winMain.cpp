@@ -202,8 +202,7 @@ void winMain::_CreateControls0() {
     AddRadioButton(w, "radNearestParagraph2", "grpBoundary", {60, 370, 360, 22}, false, 22,
                    "Nearest Paragraph (Two or more newlines)", false);
 
-    AddGroupBox(w, "grpSplitByParagraph", kWindow, {20, 220, 920, 200}, true, 23, "Split By Paragraph Options",
-                false);
+    AddGroupBox(w, "grpSplitByParagraph", kWindow, {20, 220, 920, 200}, true, 23, "Split By Paragraph Options", false);
     AddLabel(w, "lblParaMode", "grpSplitByParagraph", {40, 260, 170, 22}, true, 24, "Paragraph Breaks:");
     AddPopupMenu(w, "popParaMode", "grpSplitByParagraph", {220, 256, 260, 28}, false, 25);
     AddLabel(w, "lblParaMaxSize", "grpSplitByParagraph", {40, 300, 260, 22}, true, 26,
@@ -249,13 +248,13 @@ void winMain::_CreateControls1() {
                 "Insert blank line between files");
     AddLabel(w, "lblCombineHint", "grpCombine", {40, 590, 520, 40}, true, 50,
              "Combines .txt files in a folder into one output file.", true, 0, false);
-    DesktopCustomButton& browseFolder = AddCustomButton(w, "btnBrowseCombineInputDir", "grpCombine",
-                                                        {670, 476, 210, 28}, 52, "Browse...", true, kBrowseFace,
-                                                        kBrowseBorder);
+    DesktopCustomButton& browseFolder =
+        AddCustomButton(w, "btnBrowseCombineInputDir", "grpCombine", {670, 476, 210, 28}, 52, "Browse...", true,
+                        kBrowseFace, kBrowseBorder);
     browseFolder.Pressed = [this](DesktopCustomButton& sender) { btnBrowseCombineInputDir_Pressed(sender); };
-    DesktopCustomButton& browseOutput = AddCustomButton(w, "btnBrowseCombineOutputFile", "grpCombine",
-                                                        {670, 514, 210, 28}, 53, "Browse...", true, kBrowseFace,
-                                                        kBrowseBorder);
+    DesktopCustomButton& browseOutput =
+        AddCustomButton(w, "btnBrowseCombineOutputFile", "grpCombine", {670, 514, 210, 28}, 53, "Browse...", true,
+                        kBrowseFace, kBrowseBorder);
     browseOutput.Pressed = [this](DesktopCustomButton& sender) { btnBrowseCombineOutputFile_Pressed(sender); };
 
     // Status line, progress bar and the log, which fills the right-hand

@@ -202,7 +202,6 @@ private:
     // worker that cannot start ends its job at once, reported in the log.
     void LaunchJob(const std::function<void(thdWorker&)>& configure, std::string_view status);
 
-
     // Reports a failure that reached one of the window's own handlers: in
     // the log, the debug log and a message box; the window stays usable.
     void ReportUnexpected(std::string_view where, std::string_view what);

@@ -32,10 +32,9 @@ void winMain::Event_Opening() {
 void winMain::InitializeControls() {
     // The row order is the code each popup hands the worker.
     ConfigurePopup(popOutputNaming(), {"Sequence Number After Name", "Sequence Number Before Name"}, 0);
-    ConfigurePopup(popSplitMethod(),
-                   {"Split By Size", "Split By Paragraph", "Split By Keyword", "Split By Chapter",
-                    "Split By Character Count"},
-                   0);
+    ConfigurePopup(
+        popSplitMethod(),
+        {"Split By Size", "Split By Paragraph", "Split By Keyword", "Split By Chapter", "Split By Character Count"}, 0);
     ConfigurePopup(popParaMode(), {"One or more newlines", "Two or more newlines"}, 0);
     ConfigurePopup(popKeywordMode(), {"Exact", "Case Insensitive"}, 0);
     ConfigurePopup(popChapterRule(),

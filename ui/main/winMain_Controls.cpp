@@ -23,8 +23,12 @@ DesktopTextField& winMain::txtTargetSizeKB() const { return ControlAs<DesktopTex
 DesktopLabel& winMain::lblKB() const { return ControlAs<DesktopLabel>("lblKB"); }
 DesktopGroupBox& winMain::grpBoundary() const { return ControlAs<DesktopGroupBox>("grpBoundary"); }
 DesktopRadioButton& winMain::radNearestSentence() const { return ControlAs<DesktopRadioButton>("radNearestSentence"); }
-DesktopRadioButton& winMain::radNearestParagraph1() const { return ControlAs<DesktopRadioButton>("radNearestParagraph1"); }
-DesktopRadioButton& winMain::radNearestParagraph2() const { return ControlAs<DesktopRadioButton>("radNearestParagraph2"); }
+DesktopRadioButton& winMain::radNearestParagraph1() const {
+    return ControlAs<DesktopRadioButton>("radNearestParagraph1");
+}
+DesktopRadioButton& winMain::radNearestParagraph2() const {
+    return ControlAs<DesktopRadioButton>("radNearestParagraph2");
+}
 DesktopGroupBox& winMain::grpSplitByParagraph() const { return ControlAs<DesktopGroupBox>("grpSplitByParagraph"); }
 DesktopLabel& winMain::lblParaMode() const { return ControlAs<DesktopLabel>("lblParaMode"); }
 DesktopPopupMenu& winMain::popParaMode() const { return ControlAs<DesktopPopupMenu>("popParaMode"); }
@@ -33,7 +37,9 @@ DesktopTextField& winMain::txtParaMaxSizeKB() const { return ControlAs<DesktopTe
 DesktopGroupBox& winMain::grpSplitByKeyword() const { return ControlAs<DesktopGroupBox>("grpSplitByKeyword"); }
 DesktopLabel& winMain::lblKeyword() const { return ControlAs<DesktopLabel>("lblKeyword"); }
 DesktopTextField& winMain::txtKeyword() const { return ControlAs<DesktopTextField>("txtKeyword"); }
-DesktopCheckBox& winMain::chkKeywordKeepDelimiter() const { return ControlAs<DesktopCheckBox>("chkKeywordKeepDelimiter"); }
+DesktopCheckBox& winMain::chkKeywordKeepDelimiter() const {
+    return ControlAs<DesktopCheckBox>("chkKeywordKeepDelimiter");
+}
 DesktopLabel& winMain::lblKeywordMode() const { return ControlAs<DesktopLabel>("lblKeywordMode"); }
 DesktopPopupMenu& winMain::popKeywordMode() const { return ControlAs<DesktopPopupMenu>("popKeywordMode"); }
 DesktopGroupBox& winMain::grpSplitByChapter() const { return ControlAs<DesktopGroupBox>("grpSplitByChapter"); }
@@ -49,15 +55,23 @@ DesktopTextField& winMain::txtCombineInputDir() const { return ControlAs<Desktop
 DesktopLabel& winMain::lblCombineOutputFile() const { return ControlAs<DesktopLabel>("lblCombineOutputFile"); }
 DesktopTextField& winMain::txtCombineOutputFile() const { return ControlAs<DesktopTextField>("txtCombineOutputFile"); }
 DesktopCheckBox& winMain::chkCombineSortNumeric() const { return ControlAs<DesktopCheckBox>("chkCombineSortNumeric"); }
-DesktopCheckBox& winMain::chkCombineAddSeparator() const { return ControlAs<DesktopCheckBox>("chkCombineAddSeparator"); }
+DesktopCheckBox& winMain::chkCombineAddSeparator() const {
+    return ControlAs<DesktopCheckBox>("chkCombineAddSeparator");
+}
 DesktopLabel& winMain::lblCombineHint() const { return ControlAs<DesktopLabel>("lblCombineHint"); }
-DesktopCustomButton& winMain::btnBrowseCombineInputDir() const { return ControlAs<DesktopCustomButton>("btnBrowseCombineInputDir"); }
-DesktopCustomButton& winMain::btnBrowseCombineOutputFile() const { return ControlAs<DesktopCustomButton>("btnBrowseCombineOutputFile"); }
+DesktopCustomButton& winMain::btnBrowseCombineInputDir() const {
+    return ControlAs<DesktopCustomButton>("btnBrowseCombineInputDir");
+}
+DesktopCustomButton& winMain::btnBrowseCombineOutputFile() const {
+    return ControlAs<DesktopCustomButton>("btnBrowseCombineOutputFile");
+}
 DesktopLabel& winMain::lblProgress() const { return ControlAs<DesktopLabel>("lblProgress"); }
 DesktopProgressBar& winMain::prgProgress() const { return ControlAs<DesktopProgressBar>("prgProgress"); }
 DesktopTextArea& winMain::logStatus() const { return ControlAs<DesktopTextArea>("logStatus"); }
 Timer& winMain::tmrUIRefresh() const { return ControlAs<Timer>("tmrUIRefresh"); }
 DesktopCustomButton& winMain::btnSplit() const { return ControlAs<DesktopCustomButton>("btnSplit"); }
 DesktopCustomButton& winMain::btnCancel() const { return ControlAs<DesktopCustomButton>("btnCancel"); }
-DesktopCustomButton& winMain::btnBrowseOutputDir() const { return ControlAs<DesktopCustomButton>("btnBrowseOutputDir"); }
+DesktopCustomButton& winMain::btnBrowseOutputDir() const {
+    return ControlAs<DesktopCustomButton>("btnBrowseOutputDir");
+}
 DesktopCustomButton& winMain::btnBrowseInput() const { return ControlAs<DesktopCustomButton>("btnBrowseInput"); }
