@@ -31,6 +31,40 @@ CombineKey KeyOf(const FolderItem& file) {
     return key;
 }
 
+inline int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+// Compares two lower-cased names with every run of digits taken by its
+// value ("99" before "100" before "1000"), the rest by character codes.
+// A run of digits sorts where its first digit would, against any other
+// character, so this is a consistent order. Runs of equal value ("007" and
+// "7") compare equal here.
+int CompareWithNumbersByValue(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (!IsDigit(a[i]) || !IsDigit(b[j])) {
+            // Byte order of UTF-8 is the order of character codes.
+            if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+            ++i;
+            ++j;
+            continue;
+        }
+        while (i < a.size() && a[i] == '0') ++i;
+        while (j < b.size() && b[j] == '0') ++j;
+        size_t ai = i, bj = j;
+        while (ai < a.size() && IsDigit(a[ai])) ++ai;
+        while (bj < b.size() && IsDigit(b[bj])) ++bj;
+        // Without leading zeros, the longer run is the larger value.
+        if (ai - i != bj - j) return ai - i < bj - j ? -1 : 1;
+        const int c = a.substr(i, ai - i).compare(b.substr(j, bj - j));
+        if (c != 0) return Sign(c);
+        i = ai;
+        j = bj;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
 int CompareKeys(const CombineKey& a, const CombineKey& b, bool numberedFirst) {
     if (numberedFirst) {
         const bool aNumbered = a.number >= 0;
@@ -38,10 +72,13 @@ int CompareKeys(const CombineKey& a, const CombineKey& b, bool numberedFirst) {
         if (aNumbered && bNumbered && a.number != b.number) return a.number < b.number ? -1 : 1;
         if (aNumbered && !bNumbered) return -1;
         if (!aNumbered && bNumbered) return 1;
+        // Equal numbers: a number in the base name (a year, a volume) gives
+        // every chunk the same one, and the chunk numbers then decide only
+        // when they are read by value too: "- 099", "- 100", "- 1000".
+        const int byValue = CompareWithNumbersByValue(a.folded, b.folded);
+        if (byValue != 0) return byValue;
     }
-    // Byte order of UTF-8 is the order of character codes.
-    const int c = a.folded.compare(b.folded);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return Sign(a.folded.compare(b.folded));
 }
 
 // Counts, over positions 0..n-1, how many marked positions lie before a given one.

@@ -82,6 +82,20 @@ TEST(SortCombineFiles, OrdersByNumberThenNameOrByNameAlone) {
          true,
          {"Book - 1001.txt", "Book - 101.txt", "Book - 1000.txt", "Book - 100.txt"},
          {"Book - 100.txt", "Book - 101.txt", "Book - 1000.txt", "Book - 1001.txt"}},
+        {"a number in the base name: the chunk numbers decide by value",
+         true,
+         {"History 1914 - 1001.txt", "History 1914 - 101.txt", "History 1914 - 1000.txt", "History 1914 - 099.txt",
+          "History 1914 - 100.txt", "History 1914 - 99.txt", "notes.txt"},
+         {"History 1914 - 099.txt", "History 1914 - 99.txt", "History 1914 - 100.txt", "History 1914 - 101.txt",
+          "History 1914 - 1000.txt", "History 1914 - 1001.txt", "notes.txt"}},
+        {"equal numbers: a run of digits sorts among other characters by its first digit's code",
+         true,
+         {"Vol 2024 a.txt", "vol 2024 10.txt", "Vol 2024 -.txt", "Vol 2024 5.txt"},
+         {"Vol 2024 -.txt", "Vol 2024 5.txt", "vol 2024 10.txt", "Vol 2024 a.txt"}},
+        {"names only: the chunk numbers decide by character codes",
+         false,
+         {"History 1914 - 101.txt", "History 1914 - 1000.txt", "History 1914 - 100.txt"},
+         {"History 1914 - 100.txt", "History 1914 - 1000.txt", "History 1914 - 101.txt"}},
         {"equal numbers: name decides, letter case ignored",
          true,
          {"b - 001.txt", "A - 001.txt"},
@@ -111,8 +125,9 @@ void ExchangeSort(std::vector<FolderItem>& files, bool numberedFirst) {
 
 TEST(SortCombineFiles, GivesExactlyTheExchangeSortOrderOnRandomLists) {
     // Few distinct names with letter-case variants, so ties are frequent.
-    const char* stems[] = {"a",     "A",     "b",     "B",      "ab",     "aB",   "Ab",
-                           "x 001", "X 001", "x 002", "x 1000", "X 1000", "y 001"};
+    const char* stems[] = {
+        "a",     "A",     "b",      "B",      "ab",    "aB",          "Ab",           "x 001",
+        "X 001", "x 002", "x 1000", "X 1000", "y 001", "y 1914 - 99", "y 1914 - 099", "Y 1914 - 100"};
     const char* extensions[] = {".txt", ".TXT", ".Txt"};
     std::mt19937 rng(20240611);
     for (int round = 0; round < 3000; ++round) {
@@ -295,6 +310,36 @@ TEST_F(Combine, LargeFilesGiveWhatALineReaderWouldGive) {
         ASSERT_TRUE(got == want) << "sizes " << got.size() << " and " << want.size() << ", first difference at byte "
                                  << (diff.first - got.begin());
     }
+}
+
+// A program must be able to put its own chunks back together: a base name
+// holding a year gives every chunk the same sequence number, and past
+// chunk 999 the chunk numbers still have to come back in order. Cuts after
+// line breaks keep every line ending, so the round trip is exact.
+TEST_F(Combine, PutsBackASplitOfANameWithAYearPastChunk999) {
+    std::string text;
+    for (int i = 0; text.size() < 1'500'000; ++i)
+        text += "Line " + std::to_string(i) + " " + std::string(20 + i % 61, static_cast<char>('a' + i % 26)) + "\n";
+    thdWorker split;
+    split.Mode = JobModes::Split;
+    split.InputFile = tmp.Write("History 1914.txt", text);
+    split.OutputDirectory = in;
+    split.BaseName = "History 1914";
+    split.StartSequence = 1;
+    split.SplitMethod = 0;        // by size
+    split.SplitBoundaryMode = 1;  // after the last line break
+    split.TargetSizeKB = 1;
+    const JobOutcome cut = RunJob(split);
+    ASSERT_EQ(cut.ErrorsCount, 0);
+    ASSERT_GT(cut.OutputFilesWritten, 1000);
+    ASSERT_TRUE(fs::exists(in.Path() / "History 1914 - 1000.txt"));
+
+    const JobOutcome r = Run(true);
+    EXPECT_EQ(r.CurrentMessage, "Completed");
+    const std::string got = TempDir::ReadPath(output.Path());
+    const auto diff = std::mismatch(got.begin(), got.end(), text.begin(), text.end());
+    EXPECT_TRUE(got == text) << "sizes " << got.size() << " and " << text.size() << ", first difference at byte "
+                             << (diff.first - got.begin());
 }
 
 // Only the output's own directory entry is left out of the inputs. A link
