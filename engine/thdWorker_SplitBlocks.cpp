@@ -48,6 +48,16 @@ int64_t SizeTargetBytes(int64_t kilobytes) {
     return kilobytes * 1024;
 }
 
+// The bytes of the whole characters at the front of `text` that fit in
+// `budget` bytes. Only a budget smaller than the first character takes that
+// character whole, so a cut is never empty.
+int64_t WholeCharactersWithin(std::string_view text, int64_t budget) {
+    if (budget >= static_cast<int64_t>(text.size())) return static_cast<int64_t>(text.size());
+    int64_t cut = budget;
+    while (cut > 0 && Text::IsContinuationByte(static_cast<unsigned char>(text[static_cast<size_t>(cut)]))) --cut;
+    return cut > 0 ? cut : modTextSplitUtils::ByteOffsetForByteCount(text, budget);
+}
+
 }  // namespace
 
 int64_t thdWorker::ExtendBoundaryForTrailingQuote(std::string_view text, int64_t cut) {
@@ -59,10 +69,10 @@ bool thdWorker::DrainSizeBuffer(BlockCarry& carry, int64_t target, int64_t& numb
         const std::string_view rest = carry.Rest();
         if (static_cast<int64_t>(rest.size()) < target) return true;
         if (ShouldStop()) return false;
-        // The boundary is looked for only in the whole characters whose size
-        // first reaches the target, so a chunk never grows past the target
-        // (by more than the one character that straddles it).
-        const int64_t window = modTextSplitUtils::ByteOffsetForByteCount(rest, target);
+        // The boundary is looked for only in the whole characters that fit
+        // in the target, and without one the cut falls at the start of the
+        // character the target ends in: a chunk never grows past the target.
+        const int64_t window = WholeCharactersWithin(rest, target);
         int64_t cut =
             modTextSplitUtils::FindSizeBoundaryBytes(rest.substr(0, static_cast<size_t>(window)), SplitBoundaryMode);
         if (cut <= 0) cut = window;

@@ -118,7 +118,9 @@ TEST(SplitBlocks, WorkedTextGivesTheTargetSizes) {
 // Small fixtures for the rules of each method, each run with blocks from
 // one byte up: the chunks must not change with the block size.
 TEST(SplitBlocks, EdgeCasesAtEveryBlockSize) {
-    const std::string e = "\xC3\xA9";  // é, two bytes
+    const std::string e = "\xC3\xA9";             // é, two bytes
+    const std::string han = "\xE4\xB8\xAD";       // 中, three bytes
+    const std::string grin = "\xF0\x9F\x98\x80";  // 😀, four bytes
     struct Case {
         const char* what;
         Settings settings;
@@ -136,10 +138,24 @@ TEST(SplitBlocks, EdgeCasesAtEveryBlockSize) {
          {std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'),
           std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'), std::string(1024, 'x'),
           std::string(1024, 'x'), std::string(784, 'x')}},
-        {"size: a character straddling the target is taken whole",
+        // Without a boundary a character that straddles the target opens
+        // the next chunk: no chunk is larger than the target.
+        {"size: a two-byte character straddling the target opens the next chunk",
          {SplitBySize, 1, NearestSentence},
          "a" + Repeat(e, 1000),
-         {"a" + Repeat(e, 512), Repeat(e, 488)}},
+         {"a" + Repeat(e, 511), Repeat(e, 489)}},
+        {"size: a three-byte character straddling the target opens the next chunk",
+         {SplitBySize, 1, NearestSentence},
+         "ab" + Repeat(han, 400),
+         {"ab" + Repeat(han, 340), Repeat(han, 60)}},
+        {"size: a four-byte character straddling the target opens the next chunk",
+         {SplitBySize, 1, NearestSentence},
+         "ab" + Repeat(grin, 300),
+         {"ab" + Repeat(grin, 255), Repeat(grin, 45)}},
+        {"size: a character ending exactly at the target stays",
+         {SplitBySize, 1, NearestSentence},
+         Repeat(grin, 300),
+         {Repeat(grin, 256), Repeat(grin, 44)}},
         {"size: a quote behind the mark opens the next chunk",
          {SplitBySize, 1, NearestSentence},
          std::string(1000, 'a') + ".\" " + std::string(100, 'b'),
@@ -253,7 +269,7 @@ TEST(SplitBlocks, ChunksDoNotDependOnTheBlockSize) {
             if (!Text::IsBlank(std::string_view(&ch, 1))) expectedNonBlank += ch;
         EXPECT_EQ(nonBlank, expectedNonBlank);
         if (s.method == SplitBySize) {
-            for (const auto& t : whole) EXPECT_LE(t.size(), static_cast<size_t>(s.target * 1024 + 3));
+            for (const auto& t : whole) EXPECT_LE(t.size(), static_cast<size_t>(s.target * 1024));
         }
         for (size_t block : {size_t{1}, size_t{3}, size_t{17}, size_t{4096}}) {
             SCOPED_TRACE(testing::Message() << "block " << block);
