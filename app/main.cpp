@@ -1,3 +1,7 @@
 #include "app/App.h"
+#include "platform/core/System.h"
 
-int main(int argc, char** argv) { return Startup::Main(argc, argv); }
+int main(int argc, char** argv) {
+    System::IgnoreFileSizeLimitSignal();
+    return Startup::Main(argc, argv);
+}

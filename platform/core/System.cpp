@@ -1,6 +1,7 @@
 #include "platform/core/System.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,6 +41,8 @@ void SetCommandLine(int argc, char** argv) {
 }
 
 const std::vector<std::string>& CommandLine() { return gCommandLine; }
+
+void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace System
 

@@ -16,6 +16,10 @@ void DebugLog(std::string_view text);
 // The program's command line as given to main (the program name first).
 void SetCommandLine(int argc, char** argv);
 const std::vector<std::string>& CommandLine();
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, so it
+// is reported like any other write error, instead of ending the process
+// with SIGXFSZ and leaving a cut-off file behind. Called once by main.
+void IgnoreFileSizeLimitSignal();
 
 }  // namespace System
 

@@ -12,8 +12,12 @@
 #   display-lost-during-job  the same long split, but the X server goes
 #                  away while it runs: the program ends without a crash,
 #                  having stopped the job the same way.
+#   file-size-limit  runs the program under a file-size limit (ulimit -f)
+#                  smaller than one chunk: the write fails like any write
+#                  error, the program goes on running, and no cut-off chunk
+#                  is left behind.
 #
-# Usage: window_e2e.sh PATH-TO-PARCELOR split-combine|quit-during-job|display-lost-during-job
+# Usage: window_e2e.sh PATH-TO-PARCELOR split-combine|quit-during-job|display-lost-during-job|file-size-limit
 set -euo pipefail
 
 PARCELOR=$(realpath "$1")
@@ -59,8 +63,12 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 
 # ---- the window and its controls ----
 
-start_program() {
-    "$PARCELOR" >"$WORK/program.log" 2>&1 &
+start_program() { # [file-size limit in KiB]
+    if [ -n "${1:-}" ]; then
+        (ulimit -f "$1" && exec "$PARCELOR") >"$WORK/program.log" 2>&1 &
+    else
+        "$PARCELOR" >"$WORK/program.log" 2>&1 &
+    fi
     PID=$!
     WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Parcelor$' | head -n 1) ||
         fail "the main window did not appear"
@@ -184,6 +192,33 @@ quit-during-job | display-lost-during-job)
     [ "$sizes" = $((per_chunk * (${#plain} + 1))) ] || fail "chunks of other sizes than a whole chunk: $sizes"
     find "$WORK/out dir" -name 'book - *.txt' -print0 | sort -z | xargs -0 cat |
         cmp -s - <(repeat_line "$plain" $((written * per_chunk))) || fail "the chunks do not hold the input's lines"
+    ;;
+
+file-size-limit)
+    # Plain UTF-8, so the only file written is the first 1000 KB chunk,
+    # which the 500 KiB limit cuts off.
+    repeat_line "A plain line of the book, with nothing to convert in it at all." 50000 >"$WORK/in/book.txt"
+    start_program 500
+
+    type_into "${INPUT_FIELD[@]}" "$WORK/in/book.txt"
+    type_into "${OUTPUT_FIELD[@]}" "$WORK/out dir"
+    type_into "${SIZE_FIELD[@]}" "1000"
+    click "${SPLIT_BUTTON[@]}"
+    # The job ends at the failed write; give it time to, then look.
+    sleep 3
+    kill -0 "$PID" 2>/dev/null || {
+        status=0
+        wait "$PID" || status=$?
+        PID=
+        fail "the program ended (status $status) when a write went past the file-size limit"
+    }
+    ! compgen -G "$WORK/out dir/*" >/dev/null || fail "a chunk was left behind: $(ls -l "$WORK/out dir")"
+    ! compgen -G "$WORK/tmp/parcelor_utf8_*" >/dev/null || fail "a temporary copy was left behind"
+
+    xdotool key --clearmodifiers ctrl+q
+    wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "the program did not end after Ctrl+Q"
+    wait "$PID" || fail "the program ended with status $?"
+    PID=
     ;;
 
 *)
