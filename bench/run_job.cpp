@@ -2,6 +2,7 @@
 // checking a job from the command line.
 //
 //   run_job [--answer=overwrite|skip|cancel] [--cancel-after=MS] Name=value ...
+//   run_job --help
 //
 // Names are the worker's settings (Mode, InputFile, OutputDirectory,
 // BaseName, StartSequence, NamingMode, SplitMethod, SplitBoundaryMode,
@@ -35,6 +36,7 @@
 #include "engine/clsSplitJobState.h"
 #include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
+#include "platform/core/System.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -115,6 +117,46 @@ int64_t ParseAnswer(const std::string& value) {
     throw UsageError{"--answer must be overwrite, skip or cancel, not \"" + value + "\"."};
 }
 
+constexpr const char* kUsage = "usage: run_job [--answer=overwrite|skip|cancel] [--cancel-after=MS] Name=value ...\n";
+
+constexpr const char* kHelp =
+    "Runs one split or combine job without a window and prints its log.\n"
+    "\n"
+    "Options:\n"
+    "  --answer=overwrite|skip|cancel  the answer to every \"file exists\" question (default cancel)\n"
+    "  --cancel-after=MS               request a stop MS milliseconds after the start, as Cancel does,\n"
+    "                                  and print CancelLatencyMs=N\n"
+    "  --help                          print this text\n"
+    "\n"
+    "Settings, as Name=value (numbers are codes, Booleans 0 or 1; default in brackets):\n"
+    "  Mode                  0 split, 1 combine [0]\n"
+    "  InputFile             the file to split\n"
+    "  OutputDirectory       the folder the chunk files go to\n"
+    "  BaseName              chunk file base name [the input file's name without its extension]\n"
+    "  StartSequence         first chunk number [1]\n"
+    "  NamingMode            0 \"Base - 001.txt\", 1 \"001 - Base.txt\" [0]\n"
+    "  SplitMethod           0 by size, 1 by paragraph, 2 by keyword, 3 by chapter,\n"
+    "                        4 by character count [0]\n"
+    "  SplitBoundaryMode     size and character count: 0 nearest sentence, 1 nearest line break,\n"
+    "                        2 nearest blank line [0]\n"
+    "  TargetSizeKB          by size: kilobytes per chunk, 0 or less means 1 [0]\n"
+    "  TargetCharacterCount  by character count: characters per chunk, 0 or less means 1 [0]\n"
+    "  ParagraphMode         0 one or more newlines, 1 two or more newlines [0]\n"
+    "  ParagraphMaxKB        largest chunk of packed paragraphs in KB, 0 for one paragraph a chunk [0]\n"
+    "  Keyword               the keyword that opens a chunk (trimmed) [none]\n"
+    "  KeywordMode           0 exact, 1 case-insensitive [0]\n"
+    "  KeepKeywordDelimiter  keep the keyword in the chunk it opens [0]\n"
+    "  ChapterRule           0 lines starting with Chapter, 1 Markdown headings, 2 regular expression [0]\n"
+    "  ChapterRegexPattern   the regular expression of rule 2 [none]\n"
+    "  ChapterKeepHeader     keep the header line in its chunk [0]\n"
+    "  CombineInputDir       the folder whose .txt files are joined\n"
+    "  CombineOutputFile     the file they are joined into\n"
+    "  CombineSortNumeric    order by the sequence number in the names [0]\n"
+    "  CombineAddSeparator   an empty line between two files [0]\n"
+    "\n"
+    "Prints the log as it comes, then CurrentMessage, ErrorsCount and OutputFilesWritten.\n"
+    "Exit status: 0 when the job ran (whatever its errors), 2 for bad arguments.\n";
+
 void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -123,6 +165,13 @@ void Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    System::IgnoreFileSizeLimitSignal();
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help") {
+            Print(std::string(kUsage) + kHelp);
+            return 0;
+        }
+    }
     auto worker = std::make_unique<thdWorker>();
     int64_t answer = DecisionChoices::DecisionCancel;
     int64_t cancelAfterMs = -1;
@@ -148,8 +197,7 @@ int main(int argc, char** argv) {
         worker->BaseName = modTextSplitUtils::SanitizeBaseName(
             (!baseNameGiven || base.empty()) ? modTextSplitUtils::BaseNameFromFile(worker->InputFile) : base);
     } catch (const UsageError& e) {
-        std::cerr << "run_job: " << e.message << "\n"
-                  << "usage: run_job [--answer=overwrite|skip|cancel] [--cancel-after=MS] Name=value ...\n";
+        std::cerr << "run_job: " << e.message << "\n" << kUsage << "run_job --help lists the settings.\n";
         return 2;
     }
 
