@@ -105,6 +105,7 @@ QSize DesktopWindow::ContentSize() const { return mContent->size(); }
 void DesktopWindow::SetSize(int width, int height) {
     mDesignWidth = width;
     mDesignHeight = height;
+    ApplySizeLimits();  // a window that cannot be resized takes the new size as its only one
     mContent->resize(width, height);
     const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     resize(width, height + bar);
@@ -132,10 +133,19 @@ void DesktopWindow::ApplySizeLimits() {
     if (mResizeable) {
         mContent->setMinimumSize(mMinimumWidth, mMinimumHeight);
         mContent->setMaximumSize(std::min(mMaximumWidth, QWIDGETSIZE_MAX), std::min(mMaximumHeight, QWIDGETSIZE_MAX));
+        // The layout alone gives the window its smallest size again.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout()->invalidate();  // QMainWindow always has its layout
+        layout()->activate();
     } else {
         mContent->setFixedSize(mDesignWidth, mDesignHeight);
+        // The window manager reads the window's own limits, not the content
+        // area's: without them it lets the frame grow around the fixed
+        // content and leaves a bare band beside it.
+        layout()->activate();
+        setFixedSize(layout()->totalMinimumSize());
     }
-    if (layout() != nullptr) layout()->activate();
 }
 
 void DesktopWindow::SetBackgroundColor(const ColorGroup& color) {

@@ -274,6 +274,10 @@ TEST_F(AboutWindowsTest, LicenseWindowResizesWithinItsLimitsAndItsControlsFollow
     ProcessEvents();
     EXPECT_EQ(w.Content()->size(), QSize(64, 64));
     EXPECT_EQ(w.Content()->maximumSize(), QSize(32000, 32000));
+    // The window's own limits are its content's (it has no menu bar).
+    EXPECT_EQ(w.minimumSize(), QSize(64, 64));
+    EXPECT_GE(w.maximumWidth(), 32000);
+    EXPECT_GE(w.maximumHeight(), 32000);
 }
 
 TEST_F(AboutWindowsTest, LicenseWindowControls) {
@@ -421,9 +425,13 @@ TEST_F(AboutWindowsTest, AboutWindowFrame) {
     EXPECT_EQ(w.BackgroundColor()->Value().ToHex(), 0xFFFFFFu);
     EXPECT_FALSE(w.HasBackgroundColor());
     EXPECT_FALSE(w.Content()->autoFillBackground());
-    // The user cannot resize it.
+    // The user cannot resize it: the window itself, whose limits the window
+    // manager reads, is held at the designed size, not only its content.
+    EXPECT_EQ(w.minimumSize(), QSize(234, 398));
+    EXPECT_EQ(w.maximumSize(), QSize(234, 398));
     w.resize(600, 700);
     ProcessEvents();
+    EXPECT_EQ(w.size(), QSize(234, 398));
     EXPECT_EQ(w.Content()->size(), QSize(234, 398));
 }
 

@@ -103,6 +103,72 @@ protected:
     void _Layout() override { SetSize(300, 200); }
 };
 
+// A window whose size limits are set in a chosen order, with or without a
+// menu bar.
+class SizedWindow : public DesktopWindow {
+public:
+    static inline bool sResizeable = true;
+    static inline bool sSizeLast = false;
+    static inline DesktopMenuBar* sBar = nullptr;
+
+protected:
+    void _Layout() override {
+        if (!sSizeLast) SetSize(240, 180);
+        SetMinimumSize(64, 64);
+        SetMaximumSize(32000, 32000);
+        SetResizeable(sResizeable);
+        if (sSizeLast) SetSize(240, 180);
+        SetMenuBar(sBar);
+    }
+};
+
+TEST(DesktopWindowSize, AWindowThatCannotBeResizedHoldsItsOwnFrameAtTheDesignedSize) {
+    DesktopMenuBar bar;
+    auto menu = std::make_unique<DesktopMenuItem>();
+    menu->SetName("M");
+    menu->SetText("&Menu");
+    bar.AddMenu(std::move(menu));
+    const struct {
+        const char* what;
+        bool resizeable, sizeLast, menuBar;
+    } cases[] = {
+        {"fixed", false, false, false},
+        {"fixed, size set after the switch", false, true, false},
+        {"fixed, with a menu bar", false, false, true},
+        {"resizable", true, false, false},
+        {"resizable, with a menu bar", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SizedWindow::sResizeable = c.resizeable;
+        SizedWindow::sSizeLast = c.sizeLast;
+        SizedWindow::sBar = c.menuBar ? &bar : nullptr;
+        SizedWindow* w = DesktopWindow::Create<SizedWindow>();
+        ProcessEvents();
+        const int barHeight = c.menuBar ? w->menuWidget()->height() : 0;
+        EXPECT_EQ(w->size(), QSize(240, 180 + barHeight));
+        if (!c.resizeable) {
+            // The limits the window manager reads are the window's own.
+            EXPECT_EQ(w->minimumSize(), QSize(240, 180 + barHeight));
+            EXPECT_EQ(w->maximumSize(), QSize(240, 180 + barHeight));
+        } else {
+            EXPECT_EQ(w->minimumSize(), QSize(64, 64 + barHeight));
+            EXPECT_GE(w->maximumWidth(), 32000);
+        }
+        w->resize(500, 400);
+        ProcessEvents();
+        EXPECT_EQ(w->Content()->size(), c.resizeable ? QSize(500, 400 - barHeight) : QSize(240, 180));
+        EXPECT_EQ(w->size(), c.resizeable ? QSize(500, 400) : QSize(240, 180 + barHeight)) << "no bare band";
+        // Resizable again: free between its limits once more.
+        w->SetResizeable(true);
+        w->resize(300, 250);
+        ProcessEvents();
+        EXPECT_EQ(w->size(), QSize(300, 250));
+        delete w;
+    }
+    SizedWindow::sBar = nullptr;
+}
+
 TEST(DesktopWindowControls, NamesAreUniqueAndLookUpIsTypeChecked) {
     EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
     auto& label = w->_AddControl(std::make_unique<DesktopLabel>(), "lblA");
