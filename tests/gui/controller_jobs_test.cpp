@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -673,24 +675,50 @@ TEST_F(WindowJobs, ClosingDuringAJobStopsItAndWaitsForIt) {
     EXPECT_EQ(Dialogs::TakeShown().size(), 0u);
 }
 
-TEST_F(WindowJobs, AWorkerThatCannotStartLeavesTheWindowIdleAndUsable) {
+TEST_F(WindowJobs, AWorkerThatCannotBeMadeOrStartedLeavesTheWindowIdleAndUsable) {
+    using MakeWorker = std::function<std::unique_ptr<thdWorker>()>;
+    struct Case {
+        const char* what;
+        std::function<void()> failNextLaunch;
+        const char* error;  // the start of the log line that reports it
+    };
+    const MakeWorker makeWorker = winMainTestAccess::MakeWorker(*w);
+    const auto failToMake = [&](MakeWorker fail) { return [this, fail] { winMainTestAccess::MakeWorker(*w) = fail; }; };
+    const Case cases[] = {
+        {"no thread can be started", [] { FaultInjection::Arm(FaultInjection::Op::StartThread, "", EAGAIN); },
+         "Worker error: "},
+        {"no memory for the worker", failToMake([]() -> std::unique_ptr<thdWorker> { throw std::bad_alloc(); }),
+         "Worker error: std::bad_alloc"},
+        {"the worker fails with no standard exception", failToMake([]() -> std::unique_ptr<thdWorker> { throw 42; }),
+         "Worker error: unknown failure"},
+    };
     SetUpSplit("in.txt", Book(10));
-    FaultInjection::Arm(FaultInjection::Op::StartThread, "", EAGAIN);
-    Press(w->btnSplit());
-    ProcessEvents();
-    EXPECT_TRUE(Idle());
-    EXPECT_EQ(w->lblProgress().Text(), "Completed with errors");
-    auto lines = LogLines();
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_TRUE(StartsWith(lines[lines.size() - 3], "Worker error: ")) << lines[lines.size() - 3];
-    EXPECT_EQ(lines[lines.size() - 2], "1 error(s) encountered.");
-    EXPECT_TRUE(StartsWith(lines.back(), "Job finished at "));
-    EXPECT_TRUE(OutNames().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directory(out);
+        w->logStatus().SetText("");
+        c.failNextLaunch();
+        Press(w->btnSplit());
+        winMainTestAccess::MakeWorker(*w) = makeWorker;
+        ProcessEvents();
+        EXPECT_TRUE(Idle());
+        EXPECT_FALSE(winMainTestAccess::JobState(*w)->IsRunning.load());
+        EXPECT_EQ(winMainTestAccess::Worker(*w), nullptr);
+        EXPECT_EQ(w->lblProgress().Text(), "Completed with errors");
+        const auto lines = LogLines();
+        ASSERT_EQ(lines.size(), 4u) << Log();
+        EXPECT_TRUE(StartsWith(lines[0], "Job started at ")) << lines[0];
+        EXPECT_TRUE(StartsWith(lines[1], c.error)) << lines[1];
+        EXPECT_EQ(lines[2], "1 error(s) encountered.");
+        EXPECT_TRUE(StartsWith(lines[3], "Job finished at ")) << lines[3];
+        EXPECT_TRUE(OutNames().empty());
 
-    // The next start works.
-    ASSERT_TRUE(StartAndRunToEnd());
-    EXPECT_EQ(w->lblProgress().Text(), "Completed");
-    EXPECT_FALSE(OutNames().empty());
+        // The next start works.
+        ASSERT_TRUE(StartAndRunToEnd());
+        EXPECT_EQ(w->lblProgress().Text(), "Completed");
+        EXPECT_FALSE(OutNames().empty());
+    }
 }
 
 TEST_F(WindowJobs, TwoJobsInARowEachCountOnlyTheirOwn) {

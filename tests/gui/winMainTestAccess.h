@@ -1,6 +1,7 @@
 #pragma once
 // What the window tests reach inside the main window: its controller's
 // private methods and state.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ public:
 
     static std::shared_ptr<clsSplitJobState>& JobState(winMain& w) { return w.mJobState; }
     static std::unique_ptr<thdWorker>& Worker(winMain& w) { return w.mWorker; }
+    static std::function<std::unique_ptr<thdWorker>()>& MakeWorker(winMain& w) { return w.mMakeWorker; }
     static bool& DecisionPromptActive(winMain& w) { return w.mDecisionPromptActive; }
     static std::string& SizeValueKBText(winMain& w) { return w.mSizeValueKBText; }
     static std::string& CharacterCountText(winMain& w) { return w.mCharacterCountText; }

@@ -175,6 +175,9 @@ private:
     std::string mSizeValueKBText;
     // The worker of the job in progress; null when none runs.
     std::unique_ptr<thdWorker> mWorker;
+    // Makes each job's worker. Replaceable so that a worker that cannot be
+    // made can be shown to end its job like one that cannot start.
+    std::function<std::unique_ptr<thdWorker>()> mMakeWorker = [] { return std::make_unique<thdWorker>(); };
 
     // ---- run log, job record and setting conversions ----
     void AppendLog(std::string_view message);
@@ -192,6 +195,9 @@ private:
     // Ends the job on the window's side once `jobEnded` (read before the
     // tick took the log, so every line of the job is already shown).
     void CheckWorkerCompletion(bool jobEnded);
+    // The window's side of a job's end: the last log lines, the idle state,
+    // the final status and counts; lets the worker go.
+    void EndJob();
     void HandleCollisionDecision();
 
     // ---- starting jobs ----
@@ -199,8 +205,11 @@ private:
     void StartCombineJob();
     // A fresh job record, a new worker given its settings by `configure`,
     // started; then the status line, the refresh and the running state. A
-    // worker that cannot start ends its job at once, reported in the log.
+    // worker that cannot be made, set up or started ends its job at once,
+    // reported in the log, and the window stays idle.
     void LaunchJob(const std::function<void(thdWorker&)>& configure, std::string_view status);
+    // Ends the job of a launch that failed with `what`, on both sides.
+    void EndUnstartedJob(std::string_view what);
 
     // Reports a failure that reached one of the window's own handlers: in
     // the log, the debug log and a message box; the window stays usable.

@@ -122,22 +122,31 @@ void winMain::btnSplit_Pressed(DesktopCustomButton& /*button*/) {
 
 void winMain::LaunchJob(const std::function<void(thdWorker&)>& configure, std::string_view status) {
     PrepareJobState();
-    const std::shared_ptr<clsSplitJobState> job = mJobState;
     try {
-        mWorker = std::make_unique<thdWorker>();
+        mWorker = mMakeWorker();
         configure(*mWorker);
         mWorker->Run();
     } catch (const std::exception& e) {
-        // No thread runs the job: end it here as the worker would, so the
-        // window never waits for a job that is not running.
-        ++job->ErrorsCount;
-        job->AppendLog("Worker error: " + std::string(e.what()));
-        job->Finish();
+        EndUnstartedJob(e.what());
+        return;
+    } catch (...) {
+        EndUnstartedJob("unknown failure");
+        return;
     }
     lblProgress().SetText(status);
     tmrUIRefresh().SetRunMode(kTimerRepeating);
     UpdateRunState(true);
-    if (!job->IsRunning.load(std::memory_order_acquire)) HandleUIRefresh(tmrUIRefresh());
+}
+
+void winMain::EndUnstartedJob(std::string_view what) {
+    // No thread runs the job: end it here as the worker would. The refresh
+    // ends a job once its worker has returned, and there may be no worker
+    // at all (it could not be made), so the window's side ends here too.
+    ++mJobState->ErrorsCount;
+    mJobState->AppendLog("Worker error: " + std::string(what));
+    mJobState->Finish();
+    mPendingLog += mJobState->TakeLog();
+    EndJob();
 }
 
 void winMain::StartCombineJob() {
@@ -229,11 +238,15 @@ void winMain::HandleUIRefresh(Timer& /*timer*/) {
 }
 
 void winMain::CheckWorkerCompletion(bool jobEnded) {
-    // mWorker is cleared below, so a job's end is handled once, also when a
+    // EndJob clears mWorker, so a job's end is handled once, also when a
     // tick nested in the overwrite question saw it first.
     if (!mJobState || !jobEnded || !mWorker) return;
     // The worker has made its last write; its thread only returns now.
     mWorker->Join();
+    EndJob();
+}
+
+void winMain::EndJob() {
     ShowPendingLog(true);
     tmrUIRefresh().SetRunMode(kTimerOff);
     UpdateRunState(false);
