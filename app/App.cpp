@@ -72,8 +72,10 @@ void _PrepareToolkit() {
 }
 
 void _EarlyStartup() {
+    // No display name: on X11 Qt would append it to every window's title
+    // ("About — Parcelor"), and each window shows the title it was
+    // designed with. Message boxes take the application name as theirs.
     QApplication::setApplicationName(QStringLiteral("Parcelor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Parcelor"));
     // Fusion draws every control with the palette it is given, so a window
     // with its own background colour stays readable under light and dark
     // desktop themes alike; the desktop's palette and font still apply

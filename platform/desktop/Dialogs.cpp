@@ -37,9 +37,10 @@ std::optional<std::string> TakeAnswer(Kind kind, std::string_view text) {
 
 QString Utf8ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A message box for a question: plain text, the program's name as title.
+// A message box for a question: plain text, the program's name (the
+// application's name) as title.
 void PrepareQuestion(QMessageBox& box, std::string_view text) {
-    box.setWindowTitle(QGuiApplication::applicationDisplayName());
+    box.setWindowTitle(QCoreApplication::applicationName());
     box.setIcon(QMessageBox::Question);
     box.setTextFormat(Qt::PlainText);
     box.setText(Utf8ToQ(text));
@@ -56,7 +57,7 @@ QWidget* DialogParent() {
 void MessageBox(std::string_view text) {
     if (TakeAnswer(Kind::Message, text)) return;
     QMessageBox box(DialogParent());
-    box.setWindowTitle(QGuiApplication::applicationDisplayName());
+    box.setWindowTitle(QCoreApplication::applicationName());
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     box.setStandardButtons(QMessageBox::Ok);

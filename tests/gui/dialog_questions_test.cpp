@@ -23,6 +23,7 @@ struct SeenBox {
     std::string defaultButton;
     std::string escapeButton;
     Qt::TextFormat format = Qt::AutoText;
+    std::string title;
 };
 
 // Runs `ask` with a real message box; once the box is up, records it and
@@ -39,6 +40,7 @@ auto WithRealBox(Ask ask, SeenBox& seen, std::function<void(QMessageBox&)> act) 
         if (box->defaultButton()) seen.defaultButton = box->defaultButton()->text().toStdString();
         if (box->escapeButton()) seen.escapeButton = box->escapeButton()->text().toStdString();
         seen.format = box->textFormat();
+        seen.title = box->windowTitle().toStdString();
         act(*box);
     });
     return ask();
@@ -90,6 +92,7 @@ TEST(OverwritePrompt, OffersThreeButtonsDefaultsToSkipAndEscapeCancels) {
         EXPECT_EQ(seen.defaultButton, "Skip");
         EXPECT_EQ(seen.escapeButton, "Cancel");
         EXPECT_EQ(seen.format, Qt::PlainText);
+        EXPECT_EQ(seen.title, "Parcelor") << "the program's name";
     }
 }
 
@@ -121,7 +124,22 @@ TEST(ProceedQuestion, DefaultsToTheCautiousButton) {
         EXPECT_EQ(seen.defaultButton, "Cancel");
         EXPECT_EQ(seen.escapeButton, "Cancel");
         EXPECT_EQ(seen.format, Qt::PlainText);
+        EXPECT_EQ(seen.title, "Parcelor") << "the program's name";
     }
+}
+
+TEST(MessageBox, NamesTheProgramInItsTitleAndShowsPlainText) {
+    DialogHookGuard hook;
+    SeenBox seen;
+    WithRealBox(
+        [] {
+            Dialogs::MessageBox("Cannot read <b>/tmp/a.txt</b>");
+            return 0;
+        },
+        seen, PressEnter);
+    EXPECT_EQ(seen.title, "Parcelor");
+    EXPECT_EQ(seen.buttons.size(), 1u);
+    EXPECT_EQ(seen.format, Qt::PlainText);
 }
 
 TEST(DialogHook, AnswersQuestionsByCaptionAndCanFailThem) {

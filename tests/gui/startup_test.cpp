@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <string>
 
 #include "GuiTestSupport.h"
@@ -11,6 +13,8 @@
 #include "app/MainMenuBar.h"
 #include "app/Version.h"
 #include "platform/desktop/DesktopMenuItem.h"
+#include "ui/about/winAbout.h"
+#include "ui/about/winLicense.h"
 #include "ui/main/winMain.h"
 
 namespace {
@@ -133,6 +137,38 @@ TEST(Startup, VersionDataAndMenuBarComeBeforeAnyWindow) {
     EXPECT_EQ(winMain::OpenInstance(), nullptr);
     EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), "Parcelor");
     EXPECT_FALSE(app->ExecutableFile().NativePath().empty());
+}
+
+// On X11 Qt appends the application's display name, when one was set, to
+// every window title that does not already end in it ("About — Parcelor").
+// Start-up sets none, so each window's title reaches the desktop as designed.
+TEST(Startup, WindowTitlesReachTheDesktopAsDesigned) {
+    Startup::_EarlyStartup();
+    EXPECT_EQ(QCoreApplication::applicationName().toStdString(), "Parcelor");
+    // Without a display name of its own, the display name is the
+    // application name and follows it.
+    QCoreApplication::setApplicationName(QStringLiteral("Renamed"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), "Renamed");
+    QCoreApplication::setApplicationName(QStringLiteral("Parcelor"));
+
+    const struct {
+        std::function<DesktopWindow&()> open;
+        const char* title;
+    } windows[] = {
+        {[]() -> DesktopWindow& { return winMain::Instance(); }, "Parcelor"},
+        {[]() -> DesktopWindow& { return winAbout::Instance(); }, "About"},
+        {[]() -> DesktopWindow& { return winLicense::Instance(); }, "License Agreement"},
+    };
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.title);
+        DesktopWindow& w = c.open();
+        w.Show();
+        ProcessEvents();
+        ASSERT_NE(w.windowHandle(), nullptr);
+        EXPECT_EQ(w.windowHandle()->title().toStdString(), c.title);
+        delete &w;
+    }
+    ProcessEvents();
 }
 
 TEST(Startup, LateStartupOpensTheMainWindowWithTheApplicationsBar) {
