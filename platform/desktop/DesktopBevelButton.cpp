@@ -1,8 +1,6 @@
 #include "platform/desktop/DesktopBevelButton.h"
 
-#include <QStyle>
-#include <QStyleOptionButton>
-
+#include "platform/desktop/DesktopButton.h"
 #include "platform/desktop/EventGuard.h"
 
 DesktopBevelButton::DesktopBevelButton() : DesktopUIControl(this) {
@@ -53,6 +51,5 @@ void DesktopBevelButton::SetAllowFocus(bool value) {
 QSize DesktopBevelButton::CaptionSizeNeeded() const {
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    const QFontMetrics fm = fontMetrics();
-    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, fm.size(Qt::TextShowMnemonic, text()), this);
+    return PushButtonCaptionSize(*this, opt);
 }

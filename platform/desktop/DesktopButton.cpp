@@ -33,10 +33,14 @@ void DesktopButton::SetDefault(bool value) {
 }
 
 QSize DesktopButton::CaptionSizeNeeded() const {
-    // The caption as the style lays it out, without the minimum width the
-    // style would like for an empty button.
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    const QFontMetrics fm = fontMetrics();
-    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, fm.size(Qt::TextShowMnemonic, text()), this);
+    return PushButtonCaptionSize(*this, opt);
+}
+
+QSize PushButtonCaptionSize(const QPushButton& button, QStyleOptionButton option) {
+    option.rect = button.rect();
+    const QRect label = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QSize text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+    return text + (option.rect.size() - label.size());
 }

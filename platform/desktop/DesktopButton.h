@@ -1,6 +1,7 @@
 #pragma once
 // A push button of the desktop's own look, raising Pressed when clicked.
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,3 +38,9 @@ private:
     bool mCancel = false;
     int64_t mMacButtonStyle = 0;
 };
+
+// What a push button's caption needs as the button draws it: its text
+// inside the label area the style draws it in (the button less its frame).
+// The style's size hint asks for more (margins and a minimum width for a
+// button laid out by size hints), which a placed button never shows.
+QSize PushButtonCaptionSize(const QPushButton& button, QStyleOptionButton option);

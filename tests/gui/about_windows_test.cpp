@@ -6,8 +6,10 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -55,6 +57,14 @@ size_t Count(const std::string& s, const std::string& what) {
     size_t n = 0;
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + what.size())) ++n;
     return n;
+}
+
+// A push button's caption fits inside the button's frame, where it is drawn.
+void ExpectCaptionInsideFrame(const QPushButton& b) {
+    const QFontMetrics fm = b.fontMetrics();
+    const int frame = 2 * b.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &b);
+    EXPECT_LE(fm.height() + frame, b.height());
+    EXPECT_LE(std::max(fm.horizontalAdvance(b.text()), fm.boundingRect(b.text()).width()) + frame, b.width());
 }
 
 template <class W>
@@ -333,8 +343,8 @@ TEST_F(AboutWindowsTest, LicenseWindowControls) {
     EXPECT_EQ(b.Style().CaptionAlignment, 3);
     EXPECT_EQ(b.Style().CaptionPosition, 1);
     EXPECT_TRUE(b.CaptionFits());
-    EXPECT_LE(b.sizeHint().height(), b.height());
-    EXPECT_LE(b.fontMetrics().horizontalAdvance(b.text()) + 8, b.width());
+    EXPECT_EQ(b.font().pixelSize(), 15) << "\"OK\" fits at its designed size";
+    ExpectCaptionInsideFrame(b);
     EXPECT_TRUE(w.TabOrder().empty()) << "neither control is a tab stop";
 }
 
@@ -582,10 +592,10 @@ TEST_F(AboutWindowsTest, CaptionsFitWithTheirButtons) {
     ProcessEvents();
     for (DesktopButton* b : {&w.Button1(), &w.btnLicense()}) {
         SCOPED_TRACE(b->Caption());
-        EXPECT_LE(b->sizeHint().height(), b->height());
-        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width());
+        ExpectCaptionInsideFrame(*b);
         EXPECT_TRUE(b->CaptionFits());
     }
+    EXPECT_EQ(w.Button1().font().pixelSize(), 12) << "\"OK\" fits at its designed size";
 }
 
 // ---------------------------------------------------------------- about window: actions
