@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "platform/desktop/DesktopApplication.h"
@@ -19,6 +23,8 @@
 #include "ui/about/winLicense.h"
 #include "ui/main/winMain.h"
 #include "winMainTestAccess.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -75,18 +81,55 @@ TEST_F(ControllerMenus, TheHelpItemsHaveHandlersOnTheWindow) {
         EXPECT_FALSE(w->HasMenuHandler(name)) << name << " runs no code of the program's own";
 }
 
-TEST_F(ControllerMenus, DocumentationOpensTheGuideBesideTheExecutableWhetherOrNotItIsThere) {
+// A file written for the length of a scope.
+class ScopedFile {
+public:
+    explicit ScopedFile(std::string path) : mPath(std::move(path)) { std::ofstream(mPath) << "<html></html>\n"; }
+    ~ScopedFile() { std::filesystem::remove(mPath); }
+    ScopedFile(const ScopedFile&) = delete;
+    ScopedFile& operator=(const ScopedFile&) = delete;
+
+private:
+    std::string mPath;
+};
+
+TEST_F(ControllerMenus, DocumentationOpensTheGuideBesideTheExecutableOrSaysWhereItBelongs) {
     const FolderItem exe = DesktopApplication::Current()->ExecutableFile();
-    const FolderItem page = exe.Parent().Child("User.html");
-    ASSERT_FALSE(page.Exists()) << "the test program's folder holds no guide";
-    Dialogs::SetNextAnswer("");
-    Dialogs::SetNextAnswer("spare");
-    w->HelpDocumentation().Action()->trigger();
-    const auto shown = Dialogs::TakeShown();
-    ASSERT_EQ(shown.size(), 1u) << "the URL is opened, and nothing else is shown";
-    EXPECT_EQ(shown[0].kind, Dialogs::Kind::ShowURL);
-    EXPECT_EQ(shown[0].text, "file://" + exe.Parent().NativePath() + "/User.html");
-    EXPECT_EQ(Dialogs::PendingAnswers(), 1u);
+    const std::string path = exe.Parent().NativePath() + "/User.html";
+    struct Case {
+        const char* what;
+        bool guideThere;
+        const char* browser;  // the browser's answer; nullptr: no browser is asked
+        const char* message;  // the message's first line; nullptr: no message
+    };
+    const Case cases[] = {
+        {"the guide is missing", false, nullptr, "The user's guide was not found. It belongs here:"},
+        {"a browser shows the guide", true, "", nullptr},
+        {"no browser opens the guide", true, Dialogs::kURLNotOpened,
+         "The user's guide could not be opened in a web browser. You can open it by hand from here:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(std::filesystem::exists(path)) << "the test program's folder holds no guide of its own";
+        std::optional<ScopedFile> guide;
+        if (c.guideThere) guide.emplace(path);
+        if (c.browser != nullptr) Dialogs::SetNextAnswer(c.browser);
+        if (c.message != nullptr) Dialogs::SetNextAnswer("OK");
+        Dialogs::SetNextAnswer("spare");
+        w->HelpDocumentation().Action()->trigger();
+        std::vector<Dialogs::Shown> expected;
+        if (c.browser != nullptr) expected.push_back({Dialogs::Kind::ShowURL, "file://" + path, c.browser});
+        if (c.message != nullptr) expected.push_back({Dialogs::Kind::Message, c.message + "\n"s + path, "OK"});
+        const auto shown = Dialogs::TakeShown();
+        ASSERT_EQ(shown.size(), expected.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].kind, expected[i].kind);
+            EXPECT_EQ(shown[i].text, expected[i].text);
+        }
+        EXPECT_EQ(Dialogs::PendingAnswers(), 1u) << "nothing else is shown";
+        Dialogs::ResetTestHook();
+    }
+    Dialogs::SetNextAnswer("OK");
     EXPECT_TRUE(w->_HelpDocumentation_Action());
 }
 

@@ -1,7 +1,10 @@
 // The main window's side of the menu bar: each item reached by its name,
 // the handlers of the Help items registered on the window, and the Help
 // actions.
+#include <string>
+
 #include "platform/core/RuntimeException.h"
+#include "platform/core/System.h"
 #include "platform/desktop/DesktopApplication.h"
 #include "platform/desktop/Dialogs.h"
 #include "ui/about/winAbout.h"
@@ -64,7 +67,14 @@ bool winMain::_HelpDocumentation_Action() {
     DesktopApplication* app = DesktopApplication::Current();
     if (app == nullptr) return true;
     const FolderItem page = app->ExecutableFile().Parent().Child(kDocumentationFile);
-    // A missing page is the browser's to report.
-    (void)Dialogs::ShowURL(page.URLPath());
+    // When the guide is missing or no browser opens it, the user is told
+    // where it belongs, so it can be found and opened by hand. A browser is
+    // not handed a missing page: it would report it in its own way, if at all.
+    if (!page.IsRegularFile()) {
+        MessageBox("The user's guide was not found. It belongs here:" + std::string(EndOfLine) + page.NativePath());
+    } else if (!Dialogs::ShowURL(page.URLPath())) {
+        MessageBox("The user's guide could not be opened in a web browser. You can open it by hand from here:" +
+                   std::string(EndOfLine) + page.NativePath());
+    }
     return true;
 }
