@@ -17,10 +17,11 @@ DesktopBevelButton::~DesktopBevelButton() {
     QObject::disconnect(this, &QPushButton::clicked, nullptr, nullptr);
 }
 
-std::string DesktopBevelButton::Caption() const { return text().toStdString(); }
+std::string DesktopBevelButton::Caption() const { return mCaption.toStdString(); }
 
 void DesktopBevelButton::SetCaption(std::string_view caption) {
-    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    mCaption = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+    setText(mCaption);
     RefitFont();
 }
 

@@ -56,10 +56,13 @@ public:
 
 protected:
     bool CanTakeFocus() const override { return mAllowFocus; }
+    std::optional<QString> FullCaption() const override { return mCaption; }
+    void ShowCaption(const QString& shown) override { setText(shown); }
 
 private:
     void ApplyFace();
 
+    QString mCaption;
     BevelButtonStyle mStyle;
     std::optional<ColorGroup> mBackgroundColor;
     bool mHasBackgroundColor = false;

@@ -20,10 +20,11 @@ DesktopButton::~DesktopButton() {
     QObject::disconnect(this, &QPushButton::clicked, nullptr, nullptr);
 }
 
-std::string DesktopButton::Caption() const { return text().toStdString(); }
+std::string DesktopButton::Caption() const { return mCaption.toStdString(); }
 
 void DesktopButton::SetCaption(std::string_view caption) {
-    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    mCaption = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+    setText(mCaption);
     RefitFont();
 }
 

@@ -33,7 +33,12 @@ public:
 
     QSize CaptionSizeNeeded() const override;
 
+protected:
+    std::optional<QString> FullCaption() const override { return mCaption; }
+    void ShowCaption(const QString& shown) override { setText(shown); }
+
 private:
+    QString mCaption;
     bool mDefault = false;
     bool mCancel = false;
     int64_t mMacButtonStyle = 0;

@@ -45,17 +45,29 @@ DesktopLabel::DesktopLabel() : DesktopUIControl(this) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-std::string DesktopLabel::Text() const { return text().toStdString(); }
+std::string DesktopLabel::Text() const { return mText.toStdString(); }
 
 void DesktopLabel::SetText(std::string_view text) {
-    setText(Q(text));
+    mText = Q(text);
+    setText(mText);
     RefitFont();
 }
 
 void DesktopLabel::SetMultiline(bool value) {
     setWordWrap(value);
     setAlignment(HorizontalAlignment(mTextAlignment) | (value ? Qt::AlignTop : Qt::AlignVCenter));
+    setText(mText);
     RefitFont();
+}
+
+void DesktopLabel::SetKeepFontSize(bool value) {
+    mKeepFontSize = value;
+    RefitFont();
+}
+
+std::optional<QString> DesktopLabel::FullCaption() const {
+    if (wordWrap()) return std::nullopt;
+    return mText;
 }
 
 void DesktopLabel::SetSelectable(bool value) {
@@ -136,12 +148,12 @@ void DesktopTextField::SetBackgroundColor(const ColorGroup& color) {
 }
 
 QSize DesktopTextField::CaptionSizeNeeded() const {
-    // The line of text with the field's own margins (as QLineEdit lays it
-    // out: 2 pixels left and right, 1 above and below) inside its frame.
+    // One line with the field's own margins (as QLineEdit lays it out: 2
+    // pixels left and right, 1 above and below) inside its frame. A text
+    // longer than the field scrolls, so only the line's height counts.
     const QFontMetrics fm = fontMetrics();
     const QMargins tm = textMargins();
-    const QSize line(LineWidth(fm, text()) + 2 * 2 + 1 + tm.left() + tm.right(),
-                     fm.height() + 2 * 1 + tm.top() + tm.bottom());
+    const QSize line(2 * 2 + 1 + tm.left() + tm.right(), fm.height() + 2 * 1 + tm.top() + tm.bottom());
     QStyleOptionFrame opt;
     initStyleOption(&opt);
     return style()->sizeFromContents(QStyle::CT_LineEdit, &opt, line, this);
@@ -370,10 +382,11 @@ QSize ButtonCaptionSize(const Button& b, QStyleOptionButton& opt, QStyle::Conten
 
 DesktopRadioButton::DesktopRadioButton() : DesktopUIControl(this) { setAutoExclusive(true); }
 
-std::string DesktopRadioButton::Caption() const { return text().toStdString(); }
+std::string DesktopRadioButton::Caption() const { return mCaption.toStdString(); }
 
 void DesktopRadioButton::SetCaption(std::string_view caption) {
-    setText(Q(caption));
+    mCaption = Q(caption);
+    setText(mCaption);
     RefitFont();
 }
 
@@ -410,10 +423,11 @@ DesktopCheckBox::~DesktopCheckBox() {
     QObject::disconnect(this, &QCheckBox::stateChanged, nullptr, nullptr);
 }
 
-std::string DesktopCheckBox::Caption() const { return text().toStdString(); }
+std::string DesktopCheckBox::Caption() const { return mCaption.toStdString(); }
 
 void DesktopCheckBox::SetCaption(std::string_view caption) {
-    setText(Q(caption));
+    mCaption = Q(caption);
+    setText(mCaption);
     RefitFont();
 }
 

@@ -34,6 +34,11 @@ public:
     void SetTextAlignment(int64_t value);
     const std::optional<ColorGroup>& TextColor() const { return mTextColor; }
     void SetTextColor(const ColorGroup& color);
+    // A label whose text changes as the program runs (a status line) keeps
+    // its designed font size and elides the middle of a text too long for
+    // it; Text still gives the whole text.
+    bool KeepsFontSize() const override { return mKeepFontSize; }
+    void SetKeepFontSize(bool value);
 
     // Raised when a mouse button goes down on the label, with the press
     // position in the label's coordinates; the result is the handler's.
@@ -44,8 +49,13 @@ public:
 protected:
     bool CanTakeFocus() const override { return false; }
     void mousePressEvent(QMouseEvent* event) override;
+    // Only a one-line label elides; a multi-line one wraps its whole text.
+    std::optional<QString> FullCaption() const override;
+    void ShowCaption(const QString& shown) override { setText(shown); }
 
 private:
+    QString mText;
+    bool mKeepFontSize = false;
     bool mSelectable = false;
     int64_t mTextAlignment = AlignDefault;
     std::optional<ColorGroup> mTextColor;
@@ -208,6 +218,13 @@ public:
     void SetValue(bool value);
 
     QSize CaptionSizeNeeded() const override;
+
+protected:
+    std::optional<QString> FullCaption() const override { return mCaption; }
+    void ShowCaption(const QString& shown) override { setText(shown); }
+
+private:
+    QString mCaption;
 };
 
 class DesktopCheckBox : public QCheckBox, public DesktopUIControl {
@@ -228,4 +245,11 @@ public:
     std::function<void(DesktopCheckBox&)> ValueChanged;
 
     QSize CaptionSizeNeeded() const override;
+
+protected:
+    std::optional<QString> FullCaption() const override { return mCaption; }
+    void ShowCaption(const QString& shown) override { setText(shown); }
+
+private:
+    QString mCaption;
 };

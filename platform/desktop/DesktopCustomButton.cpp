@@ -70,9 +70,14 @@ double DesktopCustomButton::CornerRadius() const {
     return std::clamp(mStyle.ArcSize / 2.0, 0.0, std::min(width(), height()) / 2.0);
 }
 
+void DesktopCustomButton::ShowCaption(const QString& shown) {
+    mShown = shown;
+    update();
+}
+
 QSize DesktopCustomButton::CaptionSizeNeeded() const {
     const QFontMetrics fm = fontMetrics();
-    const QString text = QString::fromStdString(mCaption);
+    const QString& text = mShown;
     const int line = text.isEmpty() ? 0 : std::max(fm.horizontalAdvance(text), fm.boundingRect(text).width());
     const int border = mStyle.HasBorder ? 1 : 0;
     return QSize(line + 2 * (kPaddingX + border) + static_cast<int>(std::abs(mStyle.CaptionDeltaX)),
@@ -94,5 +99,5 @@ void DesktopCustomButton::paintEvent(QPaintEvent* /*event*/) {
     p.setFont(font());
     const QRect textBox =
         rect().translated(static_cast<int>(mStyle.CaptionDeltaX), static_cast<int>(mStyle.CaptionDeltaY));
-    p.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(mCaption));
+    p.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, mShown);
 }

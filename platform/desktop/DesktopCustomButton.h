@@ -79,8 +79,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool CanTakeFocus() const override { return mStyle.AcceptFocus; }
+    std::optional<QString> FullCaption() const override { return QString::fromStdString(mCaption); }
+    void ShowCaption(const QString& shown) override;
 
 private:
     std::string mCaption;
+    QString mShown;  // the caption as drawn, elided when it does not fit
     CustomButtonStyle mStyle;
 };

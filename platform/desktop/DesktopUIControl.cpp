@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -130,7 +131,7 @@ void DesktopUIControl::SetVisible(bool value) { mWidget->setVisible(value); }
 
 void DesktopUIControl::SetTooltip(std::string text) {
     mTooltip = std::move(text);
-    mWidget->setToolTip(QString::fromStdString(mTooltip));
+    if (!mElided) mWidget->setToolTip(QString::fromStdString(mTooltip));
 }
 
 void DesktopUIControl::SetFontName(std::string name) {
@@ -178,12 +179,32 @@ void DesktopUIControl::RefitFont() {
         nominal = static_cast<int>(std::lround(mFontSize));
     }
     nominal = std::max(nominal, kMinimumFontPixels);
+    const int smallest = KeepsFontSize() ? nominal : kMinimumFontPixels;
 
+    const std::optional<QString> full = FullCaption();
+    if (full) ShowCaption(*full);
     for (int px = nominal;; --px) {
         font.setPixelSize(px);
         mWidget->setFont(font);
-        if (!mDesigned || px <= kMinimumFontPixels || CaptionFits()) break;
+        if (!mDesigned || px <= smallest || CaptionFits()) break;
     }
+
+    const bool elide = full && mDesigned && CaptionSizeNeeded().width() > mDesign.width();
+    if (elide) ElideCaption(*full);
+    if (elide || mElided) mWidget->setToolTip(elide ? *full : QString::fromStdString(mTooltip));
+    mElided = elide;
+}
+
+void DesktopUIControl::ElideCaption(const QString& full) {
+    // The room for the text is what the control leaves it at its designed
+    // width; ink reaching past the advance can take a pixel or two more.
+    const QFontMetrics fm(mWidget->font());
+    int room = mDesign.width() - (CaptionSizeNeeded().width() - fm.horizontalAdvance(full));
+    for (; room > 0; --room) {
+        ShowCaption(fm.elidedText(full, Qt::ElideMiddle, room));
+        if (CaptionSizeNeeded().width() <= mDesign.width()) return;
+    }
+    ShowCaption(QString());
 }
 
 void DesktopUIControl::SetRoleColor(QPalette::ColorRole role, const ColorGroup& color) {

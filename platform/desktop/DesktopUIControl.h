@@ -8,11 +8,18 @@
 // layout units as positions (logical pixels), so a design size of 12 is a
 // 12-pixel font, scaled with the rest on high-resolution screens. A
 // caption never clips: when the designed size would not fit the control's
-// designed bounds, the control takes the largest smaller size that fits.
+// designed bounds (a substitute face can be wider than the designed one),
+// the control takes the largest smaller size that fits, down to a readable
+// kMinimumFontPixels; a one-line caption still too long then shows its
+// middle elided, with the whole text in its tooltip. Controls whose text
+// changes as the program runs keep their designed size: a text field
+// scrolls its text, and a label can be told to elide at once.
 #include <QPalette>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/desktop/Color.h"
@@ -73,7 +80,7 @@ ControlDesign MakeControlDesign(ControlPlace place, ControlLocks locks, int64_t 
 class DesktopUIControl {
 public:
     static constexpr int64_t kNoControlArrayIndex = -2147483648LL;
-    static constexpr int kMinimumFontPixels = 6;
+    static constexpr int kMinimumFontPixels = 9;
 
     virtual ~DesktopUIControl();
     DesktopUIControl(const DesktopUIControl&) = delete;
@@ -129,14 +136,23 @@ public:
     void SetItalic(bool value);
     void SetUnderline(bool value);
 
-    // The size the caption needs with the widget's current font.
+    // The size the caption, as shown, needs with the widget's current font.
     virtual QSize CaptionSizeNeeded() const = 0;
     bool CaptionFits() const;
+    // True while the caption shows shortened.
+    bool CaptionElided() const { return mElided; }
+    // True for a control that keeps its designed font size whatever its text.
+    virtual bool KeepsFontSize() const { return false; }
 
 protected:
     explicit DesktopUIControl(QWidget* self);
-    // Chooses the font again (after the caption or the rows changed).
+    // Chooses the font again (after the caption or the rows changed), and
+    // elides a one-line caption that fits at no readable size.
     void RefitFont();
+    // A one-line caption that can be shown elided: the whole caption, and
+    // showing another text in its place. Other controls have none.
+    virtual std::optional<QString> FullCaption() const { return std::nullopt; }
+    virtual void ShowCaption(const QString& /*shown*/) {}
     // Sets a colour role for the active and inactive states; the disabled
     // look stays the window's.
     void SetRoleColor(QPalette::ColorRole role, const ColorGroup& color);
@@ -153,6 +169,7 @@ private:
     // Places the widget from its design and its parent's current size.
     void ApplyLocks();
     void ApplyFocusPolicy();
+    void ElideCaption(const QString& full);
 
     QWidget* mWidget;
     DesktopWindow* mWindow = nullptr;
@@ -170,6 +187,7 @@ private:
     int64_t mTabPanelIndex = 0;
     bool mTabStop = true;
     std::string mTooltip;
+    bool mElided = false;
     bool mTransparent = false;
     bool mAllowAutoDeactivate = true;
     std::string mFontName = "System";

@@ -5,13 +5,16 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "GuiTestSupport.h"
 #include "platform/core/RuntimeException.h"
+#include "platform/desktop/DesktopButton.h"
 #include "platform/desktop/DesktopControls.h"
+#include "platform/desktop/DesktopCustomButton.h"
 #include "platform/desktop/DesktopMenuItem.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/EventGuard.h"
@@ -276,6 +279,126 @@ TEST(DesktopControls, ALongCaptionGetsASmallerFontInsteadOfClipping) {
     EXPECT_TRUE(label.CaptionFits());
     label.SetText("Short");
     EXPECT_EQ(label.font().pixelSize(), 12) << "back to the designed size when it fits";
+    delete w;
+}
+
+// How a text too long for its control is shown. A status line and a text
+// field keep their designed 12 px; a fixed caption shrinks, never below
+// 9 px, and past that shows its middle elided with the whole text in its
+// tooltip. The caption or text read back is always the whole one.
+TEST(DesktopControls, LongTextsStayReadable) {
+    const std::string status = "Writing The Complete Annotated Collected Works of Somebody Volume Two - 11794.txt";
+    const std::string boundary = "Nearest Paragraph (Two or more newlines)";
+    QFont eleven = QApplication::font();
+    eleven.setBold(true);
+    eleven.setPixelSize(11);
+    const int fitsAtEleven = QFontMetrics(eleven).boundingRect(QString::fromStdString(boundary)).width() + 2;
+
+    enum class K { StatusLine, TextField, Label, CheckBox, RadioButton, PushButton, DrawnButton };
+    const struct {
+        const char* what;
+        K kind;
+        int width;
+        std::string text;
+        int minPixels, maxPixels;
+        bool elided;
+    } cases[] = {
+        {"status line, long text", K::StatusLine, 300, status, 12, 12, true},
+        {"status line, short text", K::StatusLine, 300, "Ready", 12, 12, false},
+        {"text field, long text", K::TextField, 300, status, 12, 12, false},
+        {"label a little too long", K::Label, fitsAtEleven, boundary, 9, 11, false},
+        {"label far too long", K::Label, 200, status, 9, 9, true},
+        {"check box far too long", K::CheckBox, 200, status, 9, 9, true},
+        {"radio button far too long", K::RadioButton, 200, status, 9, 9, true},
+        {"push button far too long", K::PushButton, 200, status, 9, 9, true},
+        {"drawn button far too long", K::DrawnButton, 200, status, 9, 9, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+        DesktopUIControl* control = nullptr;
+        std::function<std::string()> text;
+        switch (c.kind) {
+            case K::StatusLine:
+            case K::Label: {
+                auto& l = w->_AddControl(std::make_unique<DesktopLabel>(), "c");
+                l.SetKeepFontSize(c.kind == K::StatusLine);
+                l.SetText(c.text);
+                control = &l;
+                text = [&l] { return l.Text(); };
+                break;
+            }
+            case K::TextField: {
+                auto& t = w->_AddControl(std::make_unique<DesktopTextField>(), "c");
+                t.SetText(c.text);
+                control = &t;
+                text = [&t] { return t.Text(); };
+                break;
+            }
+            case K::CheckBox: {
+                auto& b = w->_AddControl(std::make_unique<DesktopCheckBox>(), "c");
+                b.SetCaption(c.text);
+                control = &b;
+                text = [&b] { return b.Caption(); };
+                break;
+            }
+            case K::RadioButton: {
+                auto& b = w->_AddControl(std::make_unique<DesktopRadioButton>(), "c");
+                b.SetCaption(c.text);
+                control = &b;
+                text = [&b] { return b.Caption(); };
+                break;
+            }
+            case K::PushButton: {
+                auto& b = w->_AddControl(std::make_unique<DesktopButton>(), "c");
+                b.SetCaption(c.text);
+                control = &b;
+                text = [&b] { return b.Caption(); };
+                break;
+            }
+            case K::DrawnButton: {
+                auto& b = w->_AddControl(std::make_unique<DesktopCustomButton>(), "c");
+                b.SetCaption(c.text);
+                control = &b;
+                text = [&b] { return b.Caption(); };
+                break;
+            }
+        }
+        ControlDesign d = At(0, 0, c.width, c.kind == K::TextField ? 26 : 24, true, true, false, false);
+        d.Bold = true;
+        control->ApplyDesign(d);
+        const int px = control->Widget()->font().pixelSize();
+        EXPECT_GE(px, c.minPixels);
+        EXPECT_LE(px, c.maxPixels);
+        EXPECT_EQ(control->CaptionElided(), c.elided);
+        EXPECT_TRUE(control->CaptionFits());
+        EXPECT_EQ(text(), c.text) << "the whole text is read back";
+        EXPECT_EQ(control->Widget()->toolTip().toStdString(), c.elided ? c.text : "");
+        if (c.kind == K::StatusLine || c.kind == K::Label) {
+            const QString shown = dynamic_cast<DesktopLabel*>(control)->text();
+            EXPECT_EQ(shown.contains(QChar(0x2026)), c.elided) << shown.toStdString();
+            if (c.elided) {
+                EXPECT_TRUE(shown.endsWith(QStringLiteral("11794.txt"))) << "the middle goes, the ends stay";
+            }
+        }
+        delete w;
+    }
+}
+
+TEST(DesktopControls, AStatusLineShowsTheWholeTextAgainWhenItFits) {
+    EmptyWindow* w = DesktopWindow::Create<EmptyWindow>();
+    auto& label = w->_AddControl(std::make_unique<DesktopLabel>(), "lbl");
+    label.SetKeepFontSize(true);
+    ControlDesign d = At(0, 0, 300, 22, true, true, false, false);
+    d.Tooltip = "Progress";
+    label.ApplyDesign(d);
+    label.SetText("Writing The Complete Annotated Collected Works of Somebody Volume Two - 11794.txt");
+    ASSERT_TRUE(label.CaptionElided());
+    label.SetText("Completed");
+    EXPECT_FALSE(label.CaptionElided());
+    EXPECT_EQ(label.text().toStdString(), "Completed");
+    EXPECT_EQ(label.toolTip().toStdString(), "Progress") << "its own tooltip again";
+    EXPECT_EQ(label.Tooltip(), "Progress");
     delete w;
 }
 

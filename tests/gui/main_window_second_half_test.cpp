@@ -270,6 +270,40 @@ TEST_F(SecondHalfTest, NoCaptionIsClipped) {
     EXPECT_EQ(QRect(split.Left(), split.Top(), split.Width(), split.Height()), QRect(652, 652, 176, 32));
 }
 
+// Texts that change as the program runs keep the designed 12 px: the status
+// line elides a long status, a field scrolls a long name or path.
+TEST_F(SecondHalfTest, LongStatusNameAndPathKeepTheirDesignedSize) {
+    const std::string status = "Writing The Complete Annotated Collected Works of Somebody Volume Two - 11794.txt";
+    const std::string name = "The Complete Annotated Collected Works of Somebody Volume Two";
+    const std::string path = "/home/someone/Documents/Books/Collected Works/" + name + "/" + name + ".txt";
+    const struct {
+        const char* name;
+        std::string text;
+        bool elided;
+    } cases[] = {
+        {"lblProgress", status, true},
+        {"txtBaseName", name, false},
+        {"txtInputFilePath", path, false},
+        {"txtCombineOutputFile", path, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopUIControl& control = C(c.name);
+        if (auto* label = dynamic_cast<DesktopLabel*>(&control)) {
+            label->SetText(c.text);
+            EXPECT_EQ(label->Text(), c.text);
+            ExpectCaptionFits(control, Kind::Label);
+        } else {
+            auto& field = dynamic_cast<DesktopTextField&>(control);
+            field.SetText(c.text);
+            EXPECT_EQ(field.Text(), c.text);
+        }
+        EXPECT_EQ(control.Widget()->font().pixelSize(), 12);
+        EXPECT_EQ(control.CaptionElided(), c.elided);
+        EXPECT_EQ(control.Widget()->toolTip().toStdString(), c.elided ? c.text : "");
+    }
+}
+
 void ExpectReadable(winMain& w) { ExpectRowsReadable(w, kRows, kPaleYellow); }
 
 TEST_F(SecondHalfTest, ReadableOnALightDesktop) { ExpectReadable(*w); }

@@ -24,9 +24,9 @@ ControlDesign Design(const char* parent, ControlPlace p, bool lockLeft, int64_t 
 // Each control: made, put on the window under its name, given its colours
 // (looked up by name), then its designed properties.
 
-void AddLabel(winMain& w, const char* name, const char* parent, ControlPlace p, bool lockLeft, int64_t tab,
-              const char* text, bool visible = true, double fontSize = kFontSize, bool bold = true,
-              bool lockTop = true) {
+DesktopLabel& AddLabel(winMain& w, const char* name, const char* parent, ControlPlace p, bool lockLeft, int64_t tab,
+                       const char* text, bool visible = true, double fontSize = kFontSize, bool bold = true,
+                       bool lockTop = true) {
     auto& c = w._AddControl(std::make_unique<DesktopLabel>(), name);
     c.SetTextColor(kBlack);
     c.SetText(text);
@@ -34,6 +34,7 @@ void AddLabel(winMain& w, const char* name, const char* parent, ControlPlace p, 
     c.SetSelectable(false);
     c.SetTextAlignment(AlignDefault);
     c.ApplyDesign(Design(parent, p, lockLeft, tab, false, bold, visible, fontSize, lockTop));
+    return c;
 }
 
 void AddTextField(winMain& w, const char* name, const char* parent, ControlPlace p, bool lockLeft, int64_t tab,
@@ -259,8 +260,10 @@ void winMain::_CreateControls1() {
 
     // Status line, progress bar and the log, which fills the right-hand
     // column and grows with the window. The status line follows no edge
-    // but the left one.
-    AddLabel(w, "lblProgress", kWindow, {20, 640, 300, 22}, true, 51, "Ready", true, kFontSize, true, false);
+    // but the left one; a long status (a chunk's file name) is elided
+    // rather than shrunk to an unreadable size.
+    AddLabel(w, "lblProgress", kWindow, {20, 640, 300, 22}, true, 51, "Ready", true, kFontSize, true, false)
+        .SetKeepFontSize(true);
 
     auto& bar = w._AddControl(std::make_unique<DesktopProgressBar>(), "prgProgress");
     bar.SetIndeterminate(false);
