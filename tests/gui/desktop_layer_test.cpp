@@ -286,6 +286,15 @@ TEST(DesktopControls, ALongCaptionGetsASmallerFontInsteadOfClipping) {
 // field keep their designed 12 px; a fixed caption shrinks, never below
 // 9 px, and past that shows its middle elided with the whole text in its
 // tooltip. The caption or text read back is always the whole one.
+// Adds a control that shows its text as a caption, and how to read it back.
+template <class Control>
+DesktopUIControl* AddCaptioned(EmptyWindow& w, const std::string& caption, std::function<std::string()>& read) {
+    auto& control = w._AddControl(std::make_unique<Control>(), "c");
+    control.SetCaption(caption);
+    read = [&control] { return control.Caption(); };
+    return &control;
+}
+
 TEST(DesktopControls, LongTextsStayReadable) {
     const std::string status = "Writing The Complete Annotated Collected Works of Somebody Volume Two - 11794.txt";
     const std::string boundary = "Nearest Paragraph (Two or more newlines)";
@@ -335,34 +344,10 @@ TEST(DesktopControls, LongTextsStayReadable) {
                 text = [&t] { return t.Text(); };
                 break;
             }
-            case K::CheckBox: {
-                auto& b = w->_AddControl(std::make_unique<DesktopCheckBox>(), "c");
-                b.SetCaption(c.text);
-                control = &b;
-                text = [&b] { return b.Caption(); };
-                break;
-            }
-            case K::RadioButton: {
-                auto& b = w->_AddControl(std::make_unique<DesktopRadioButton>(), "c");
-                b.SetCaption(c.text);
-                control = &b;
-                text = [&b] { return b.Caption(); };
-                break;
-            }
-            case K::PushButton: {
-                auto& b = w->_AddControl(std::make_unique<DesktopButton>(), "c");
-                b.SetCaption(c.text);
-                control = &b;
-                text = [&b] { return b.Caption(); };
-                break;
-            }
-            case K::DrawnButton: {
-                auto& b = w->_AddControl(std::make_unique<DesktopCustomButton>(), "c");
-                b.SetCaption(c.text);
-                control = &b;
-                text = [&b] { return b.Caption(); };
-                break;
-            }
+            case K::CheckBox: control = AddCaptioned<DesktopCheckBox>(*w, c.text, text); break;
+            case K::RadioButton: control = AddCaptioned<DesktopRadioButton>(*w, c.text, text); break;
+            case K::PushButton: control = AddCaptioned<DesktopButton>(*w, c.text, text); break;
+            case K::DrawnButton: control = AddCaptioned<DesktopCustomButton>(*w, c.text, text); break;
         }
         ControlDesign d = At(0, 0, c.width, c.kind == K::TextField ? 26 : 24, true, true, false, false);
         d.Bold = true;
