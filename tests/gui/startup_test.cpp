@@ -141,7 +141,9 @@ TEST(Startup, VersionDataAndMenuBarComeBeforeAnyWindow) {
 
 // On X11 Qt appends the application's display name, when one was set, to
 // every window title that does not already end in it ("About — Parcelor").
-// Start-up sets none, so each window's title reaches the desktop as designed.
+// That happens in the X11 plug-in, which the offscreen platform does not
+// run: what this test can see is that start-up sets no display name of its
+// own, and that each window is given exactly its designed title.
 TEST(Startup, WindowTitlesReachTheDesktopAsDesigned) {
     Startup::_EarlyStartup();
     EXPECT_EQ(QCoreApplication::applicationName().toStdString(), "Parcelor");
