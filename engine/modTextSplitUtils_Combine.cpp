@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/modTextSplitUtils.h"
+#include "platform/core/Encodings.h"
 #include "platform/core/System.h"
 #include "platform/core/Text.h"
 #include "platform/core/TextStreams.h"
@@ -239,13 +240,18 @@ bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
         text.erase(0, whole);
     };
 
+    bool first = true;
     while (!atEnd) {
         if (shouldStop()) return false;
         in->Read(block, kBlock);
         if (block.empty()) break;
         atEnd = block.size() < kBlock;  // a short read is the last one
+        // The byte-order mark that opens a file is its signature, not text
+        // of the combined file.
+        const size_t mark = first ? Encodings::ByteOrderMarkLength(block) : 0;
+        first = false;
         const size_t before = text.size();
-        AppendWithNativeLineEndings(text, block, pendingCR);
+        AppendWithNativeLineEndings(text, std::string_view(block).substr(mark), pendingCR);
         if (text.size() > before) midLine = text.back() != '\n';
         emitWhole(false);
     }

@@ -40,8 +40,8 @@ void thdWorker::ReserveForInput(std::string& text, int64_t inputBytes, size_t bl
 bool thdWorker::StreamInputBlocks(std::string& text, const std::function<void()>& beforeRead,
                                   const std::function<bool(size_t appended)>& onBlock) {
     const FolderItem file = GetSplitInputFile();
-    const int64_t total = file.Length();
-    auto in = TextInputStream::Open(file);
+    const int64_t total = file.Length() - mPreparedInputTextStart;
+    auto in = TextInputStream::Open(file, mPreparedInputTextStart);
     in->Encoding = "UTF-8";
     ReserveForInput(text, total, mSplitReadBlockBytes);
     int64_t done = 0;

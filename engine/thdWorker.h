@@ -122,6 +122,10 @@ private:
     std::optional<FolderItem> mTempCopyOnDisk;
     // The prepared input holds none of the characters the chunk writer
     // normalises, so chunks cut from it need no second look.
+    // Where the text of the prepared input begins: after the byte-order mark
+    // that opens the input, which is its signature and not its text. The
+    // split methods read from here on; a temporary copy never holds the mark.
+    int64_t mPreparedInputTextStart = 0;
     bool mPreparedInputIsNormalized = false;
     // A larger input is examined on several threads, one per this many bytes
     // (tests make it tiny to exercise the seams between the stretches).

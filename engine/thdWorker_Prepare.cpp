@@ -326,10 +326,10 @@ SingleByteTable MakeSingleByteTable(bool windows1252) {
 
 // Both conversions return False, leaving the copy unfinished, when a stop
 // is requested.
-bool WriteSingleByteConversion(const FolderItem& input, TextOutputStream& out, bool windows1252, size_t blockBytes,
-                               const StopTest& stop) {
+bool WriteSingleByteConversion(const FolderItem& input, int64_t from, TextOutputStream& out, bool windows1252,
+                               size_t blockBytes, const StopTest& stop) {
     const SingleByteTable table = MakeSingleByteTable(windows1252);
-    auto in = BinaryInputStream::Open(input);
+    auto in = BinaryInputStream::Open(input, from);
     std::string block;
     std::string converted;
     for (;;) {
@@ -352,8 +352,9 @@ bool WriteSingleByteConversion(const FolderItem& input, TextOutputStream& out, b
     return true;
 }
 
-bool WriteNormalizedUTF8(const FolderItem& input, TextOutputStream& out, size_t blockBytes, const StopTest& stop) {
-    auto in = BinaryInputStream::Open(input);
+bool WriteNormalizedUTF8(const FolderItem& input, int64_t from, TextOutputStream& out, size_t blockBytes,
+                         const StopTest& stop) {
+    auto in = BinaryInputStream::Open(input, from);
     std::string block;
     std::string pending;  // bytes of a character cut off at the end of the last block
     for (;;) {
@@ -369,6 +370,15 @@ bool WriteNormalizedUTF8(const FolderItem& input, TextOutputStream& out, size_t 
     out.Write(modTextSplitUtils::NormalizeSmartQuotes(pending));
     in->Close();
     return true;
+}
+
+// The bytes of the byte-order mark the file opens with (0 when none).
+int64_t ByteOrderMarkBytes(const FolderItem& file) {
+    auto in = BinaryInputStream::Open(file);
+    char head[3];
+    const size_t got = in->ReadAt(head, sizeof head, 0);
+    in->Close();
+    return static_cast<int64_t>(Encodings::ByteOrderMarkLength(std::string_view(head, got)));
 }
 
 }  // namespace
@@ -387,7 +397,11 @@ bool thdWorker::PrepareSplitInputFile() {
             ExamineInput(*InputFile, mExamineBytesPerThread, mPrepareBlockBytes, stop);
         if (!examined) return false;
         const InputFacts& facts = *examined;
+        // A mark at the very start is the file's signature: whatever the
+        // encoding, no split method and no copy sees it.
+        const int64_t mark = ByteOrderMarkBytes(*InputFile);
         if (facts.validUTF8 && !facts.needsNormalization) {
+            mPreparedInputTextStart = mark;
             mPreparedInputIsNormalized = true;
             Log("Input file encoding detected as UTF-8.");
             return true;
@@ -411,9 +425,9 @@ bool thdWorker::PrepareSplitInputFile() {
 
         // The conversion's blocks are larger: it writes as it reads.
         const size_t convertBlock = mPrepareBlockBytes * 4;
-        const bool complete =
-            facts.validUTF8 ? WriteNormalizedUTF8(*InputFile, *out, convertBlock, stop)
-                            : WriteSingleByteConversion(*InputFile, *out, facts.allDefinedIn1252, convertBlock, stop);
+        const bool complete = facts.validUTF8 ? WriteNormalizedUTF8(*InputFile, mark, *out, convertBlock, stop)
+                                              : WriteSingleByteConversion(*InputFile, mark, *out,
+                                                                          facts.allDefinedIn1252, convertBlock, stop);
         if (!complete) return false;
         out->Close();
 
@@ -450,4 +464,5 @@ void thdWorker::CleanupPreparedInputFile() {
     mPreparedInputFile.reset();
     mPreparedInputIsTemp = false;
     mPreparedInputIsNormalized = false;
+    mPreparedInputTextStart = 0;
 }

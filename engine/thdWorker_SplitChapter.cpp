@@ -19,8 +19,8 @@
 
 void thdWorker::RunSplitByChapter() {
     const FolderItem input = GetSplitInputFile();
-    auto in = BinaryInputStream::Open(input);
-    const int64_t totalBytes = input.Length();
+    auto in = BinaryInputStream::Open(input, mPreparedInputTextStart);
+    const int64_t totalBytes = input.Length() - mPreparedInputTextStart;
     int64_t number = StartSequence;
 
     // The pattern goes through the same compile as the window's check; its

@@ -54,10 +54,10 @@ bool thdWorker::ProcessParagraph(std::string_view paragraph, std::string& pendin
 
 void thdWorker::RunSplitByParagraph() {
     const FolderItem file = GetSplitInputFile();
-    auto in = BinaryInputStream::Open(file);
+    auto in = BinaryInputStream::Open(file, mPreparedInputTextStart);
     int64_t number = StartSequence;
     std::string pendingChunk;
-    const int64_t total = file.Length();
+    const int64_t total = file.Length() - mPreparedInputTextStart;
     const int64_t maxBytes = ParagraphMaxBytes(ParagraphMaxKB);
 
     // [paragraphStart, lineStart): the paragraph gathered so far, its lines

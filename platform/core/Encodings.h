@@ -7,6 +7,15 @@
 
 namespace Encodings {
 
+// The UTF-8 byte-order mark. At the very start of a file it is the file's
+// signature, not its text.
+inline constexpr std::string_view UTF8ByteOrderMark = "\xEF\xBB\xBF";
+// The bytes of a byte-order mark that `start` (a file's first bytes) opens
+// with: 3 or 0.
+inline size_t ByteOrderMarkLength(std::string_view start) {
+    return start.substr(0, UTF8ByteOrderMark.size()) == UTF8ByteOrderMark ? UTF8ByteOrderMark.size() : 0;
+}
+
 // Strict UTF-8 test (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool IsValidUTF8(std::string_view bytes);
 

@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kReadBuffer = 1 << 20;
 constexpr size_t kWriteBuffer = 1 << 20;
 
-int OpenForReading(const FolderItem& file) {
+int OpenForReading(const FolderItem& file, int64_t from) {
     const std::string path = file.NativePath();
     if (int err = FaultInjection::Check(FaultInjection::Op::Open, path)) ThrowSystemError("Cannot open", path, err);
     // Without blocking: opening a FIFO that has no writer would wait for
@@ -38,6 +38,11 @@ int OpenForReading(const FolderItem& file) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (from > 0 && ::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) {
+        const int err = errno;
+        ::close(fd);
+        ThrowSystemError("Cannot read", path, err);
+    }
     return fd;
 }
 
@@ -55,8 +60,8 @@ size_t ReadSome(int fd, const std::string& path, char* dst, size_t max) {
 
 // ---------------------------------------------------------------- binary input
 
-std::unique_ptr<BinaryInputStream> BinaryInputStream::Open(const FolderItem& file) {
-    int fd = OpenForReading(file);
+std::unique_ptr<BinaryInputStream> BinaryInputStream::Open(const FolderItem& file, int64_t from) {
+    int fd = OpenForReading(file, from);
     return std::unique_ptr<BinaryInputStream>(new BinaryInputStream(fd, file.NativePath()));
 }
 
@@ -104,8 +109,8 @@ TextInputStream::TextInputStream(int fd, std::string path) : mFd(fd), mPath(std:
     mBuf.resize(kReadBuffer);
 }
 
-std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& file) {
-    int fd = OpenForReading(file);
+std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& file, int64_t from) {
+    int fd = OpenForReading(file, from);
     return std::unique_ptr<TextInputStream>(new TextInputStream(fd, file.NativePath()));
 }
 

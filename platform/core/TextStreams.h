@@ -12,7 +12,8 @@
 // Raw bytes of a file, read in pieces (used to examine a file's encoding).
 class BinaryInputStream {
 public:
-    static std::unique_ptr<BinaryInputStream> Open(const FolderItem& file);
+    // Reading begins `from` bytes into the file.
+    static std::unique_ptr<BinaryInputStream> Open(const FolderItem& file, int64_t from = 0);
     ~BinaryInputStream();
     BinaryInputStream(const BinaryInputStream&) = delete;
     BinaryInputStream& operator=(const BinaryInputStream&) = delete;
@@ -35,7 +36,9 @@ private:
 
 class TextInputStream {
 public:
-    static std::unique_ptr<TextInputStream> Open(const FolderItem& file);
+    // Reading begins `from` bytes into the file, which must be the start of
+    // a character.
+    static std::unique_ptr<TextInputStream> Open(const FolderItem& file, int64_t from = 0);
     ~TextInputStream();
     TextInputStream(const TextInputStream&) = delete;
     TextInputStream& operator=(const TextInputStream&) = delete;

@@ -21,9 +21,11 @@ using namespace SplitMethods;
 
 namespace {
 
-// What the preparation must produce, computed on the whole text at once.
-std::string WholeFileReference(const std::string& raw) {
+// What the preparation must produce, computed on the whole text at once:
+// the text after the byte-order mark that opens the file, if any.
+std::string WholeFileReference(std::string raw) {
     using namespace modTextSplitUtils;
+    raw.erase(0, Encodings::ByteOrderMarkLength(raw));
     if (Encodings::IsValidUTF8(raw)) return NormalizeSmartQuotes(raw);
     try {
         return NormalizeSmartQuotes(Encodings::ConvertWindows1252ToUTF8(raw));
@@ -89,8 +91,11 @@ TEST_F(Preparation, ConvertsOnlyWhatNeedsIt) {
          true, "a-b"},
         {"utf8 curly quotes", "\xE2\x80\x9Chi\xE2\x80\x9D", true, "\"hi\""},
         {"utf8 acute accent", "\xC2\xB4x", true, "'x"},
-        {"bom kept", BOM + "x", false, BOM + "x"},
-        {"bom kept in copy", BOM + "x`", true, BOM + "x'"},
+        {"byte-order mark: no copy, the text begins after it", BOM + "x", false, "x"},
+        {"byte-order mark before text to normalise: the copy leaves it out", BOM + "x`", true, "x'"},
+        {"byte-order mark before Windows-1252 text: the copy leaves it out", BOM + "caf\xE9", true, "caf\xC3\xA9"},
+        {"only a byte-order mark", BOM, false, ""},
+        {"a byte-order mark after the start is text", "x" + BOM, false, "x" + BOM},
         {"windows-1252", "\x93word\x94 \x97 \xB4 \xE9 \x80", true, "\"word\" - ' \xC3\xA9 \xE2\x82\xAC"},
         {"latin-1 fallback", "\x81\xE9\x93`\xB4", true, "\xC2\x81\xC3\xA9\xC2\x93''"},
         {"undefined byte inside the valid prefix", "\xC5\x81\xE9", true, "\xC3\x85\xC2\x81\xC3\xA9"},
@@ -127,7 +132,8 @@ TEST_F(Preparation, ConvertsOnlyWhatNeedsIt) {
             EXPECT_EQ(thdWorkerTestAccess::PreparedInputIsTemp(w), c.copy);
             FolderItem prepared = thdWorkerTestAccess::GetSplitInputFile(w);
             EXPECT_EQ(prepared.NativePath() == w.InputFile->NativePath(), !c.copy);
-            EXPECT_EQ(TempDir::ReadPath(prepared.Path()), c.expected);
+            EXPECT_EQ(TempDir::ReadPath(prepared.Path()).substr(thdWorkerTestAccess::PreparedInputTextStart(w)),
+                      c.expected);
             EXPECT_EQ(w.JobState->TakeLog(), c.copy ? "Input file was normalized to a temporary UTF-8 file.\n"
                                                     : "Input file encoding detected as UTF-8.\n");
             EXPECT_EQ(dir.Read("input.txt"), c.raw);

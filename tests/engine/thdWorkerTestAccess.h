@@ -11,6 +11,7 @@ public:
     static FolderItem GetSplitInputFile(const thdWorker& w) { return w.GetSplitInputFile(); }
     static void CleanupPreparedInputFile(thdWorker& w) { w.CleanupPreparedInputFile(); }
     static bool PreparedInputIsTemp(const thdWorker& w) { return w.mPreparedInputIsTemp; }
+    static int64_t PreparedInputTextStart(const thdWorker& w) { return w.mPreparedInputTextStart; }
     static const std::optional<FolderItem>& PreparedInputFile(const thdWorker& w) { return w.mPreparedInputFile; }
     static bool WriteChunkText(thdWorker& w, std::string_view text, int64_t& number) {
         return w.WriteChunkText(text, number);
