@@ -2,11 +2,17 @@
 // line, every line ended by the native line ending.
 //
 // The combined text is written into a new file beside the output, created
-// exclusively under a name that is not a ".txt" name, and takes the
-// output's place (its directory entry, never a link's target) only once
-// all of it was written and closed. A cancel or a failure removes it and
-// leaves an existing output exactly as it was.
+// exclusively under a short name of its own that is not a ".txt" name, and
+// takes the output's place (its directory entry, never a link's target)
+// only once all of it was written and closed. A cancel or a failure
+// removes it and leaves an existing output exactly as it was. Every
+// failure names the output the user chose, never that file.
+//
+// A replaced output keeps its permission bits: the new file is private
+// while it is written and is given the old file's bits before it takes
+// its place. A new output gets the usual mode (0666 less the umask).
 #include <memory>
+#include <optional>
 
 #include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
@@ -16,13 +22,15 @@
 
 namespace {
 
-// A new file beside `output` for the text that will replace it.
-std::unique_ptr<TextOutputStream> CreateBeside(const FolderItem& output, FolderItem& created) {
+// A new file beside `output` for the text that will replace it. Its name
+// stays short whatever the output's length, so that every output name the
+// file system accepts can be combined into.
+std::unique_ptr<TextOutputStream> CreateBeside(const FolderItem& output, unsigned mode, FolderItem& created) {
     const FolderItem folder = output.Parent();
     const int64_t ticks = System::Ticks();
     for (int64_t attempt = 0; attempt < 10000; ++attempt) {
-        FolderItem candidate = folder.Child(output.Name() + "." + std::to_string(ticks + attempt) + ".part");
-        if (auto out = TextOutputStream::CreateExclusive(candidate, 0666)) {
+        FolderItem candidate = folder.Child(".parcelor_combine_" + std::to_string(ticks + attempt) + ".part");
+        if (auto out = TextOutputStream::CreateExclusive(candidate, mode, output.NativePath())) {
             created = std::move(candidate);
             return out;
         }
@@ -61,8 +69,9 @@ void thdWorker::RunCombineJob() {
     JobState->TotalUnits = count;
     JobState->DoneUnits = 0;
 
+    const std::optional<unsigned> replacedBits = CombineOutputFile->PermissionBits();
     FolderItem partial;
-    auto out = CreateBeside(*CombineOutputFile, partial);
+    auto out = CreateBeside(*CombineOutputFile, replacedBits ? 0600 : 0666, partial);
     out->Encoding = "UTF-8";
     try {
         for (int64_t i = 0; i < count; ++i) {
@@ -81,6 +90,7 @@ void thdWorker::RunCombineJob() {
             RemoveQuietly(partial);
             return;
         }
+        if (replacedBits) out->SetPermissionBits(*replacedBits);
         out->Close();
         partial.RenameTo(*CombineOutputFile);
     } catch (...) {

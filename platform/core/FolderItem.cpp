@@ -119,6 +119,12 @@ void FolderItem::Remove() const {
     ThrowSystemError("Cannot remove", NativePath(), err);
 }
 
+std::optional<unsigned> FolderItem::PermissionBits() const {
+    struct stat st;
+    if (::stat(mPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<unsigned>(st.st_mode & 0777);
+}
+
 void FolderItem::RenameTo(const FolderItem& target) const {
     if (int err = FaultInjection::Check(FaultInjection::Op::Rename, target.NativePath()))
         ThrowSystemError("Cannot replace", target.NativePath(), err);

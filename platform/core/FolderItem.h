@@ -3,6 +3,7 @@
 // the file system. Failures raise RuntimeException.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@ public:
     std::string KindName() const;
     // Size in bytes; raises when the item cannot be examined.
     int64_t Length() const;
+    // The permission bits (read, write and execute for owner, group and
+    // others) of a regular file, links followed; nothing for anything else
+    // or when the item cannot be examined.
+    std::optional<unsigned> PermissionBits() const;
 
     // The item's file: URL (an absolute path, every byte but letters,
     // digits, "-._~" and "/" percent-encoded).

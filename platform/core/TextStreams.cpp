@@ -235,12 +235,14 @@ int OpenNew(const std::string& path, unsigned mode) {
 }
 }  // namespace
 
-std::unique_ptr<TextOutputStream> TextOutputStream::CreateExclusive(const FolderItem& file, unsigned mode) {
+std::unique_ptr<TextOutputStream> TextOutputStream::CreateExclusive(const FolderItem& file, unsigned mode,
+                                                                    const std::string& reportedPath) {
     const std::string path = file.NativePath();
+    const std::string& shown = reportedPath.empty() ? path : reportedPath;
     int fd = OpenNew(path, mode);
     if (fd < 0 && errno == EEXIST) return nullptr;
-    if (fd < 0) ThrowSystemError("Cannot create", path, errno);
-    return std::unique_ptr<TextOutputStream>(new TextOutputStream(fd, path));
+    if (fd < 0) ThrowSystemError("Cannot create", shown, errno);
+    return std::unique_ptr<TextOutputStream>(new TextOutputStream(fd, shown));
 }
 
 std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& file) {
@@ -257,6 +259,11 @@ std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& fil
 
 TextOutputStream::~TextOutputStream() {
     if (mFd >= 0) ::close(mFd);
+}
+
+void TextOutputStream::SetPermissionBits(unsigned mode) {
+    if (mFd < 0) throw RuntimeException("Cannot write \"" + mPath + "\": the stream is closed.");
+    if (::fchmod(mFd, static_cast<mode_t>(mode)) != 0) ThrowSystemError("Cannot set the permissions of", mPath, errno);
 }
 
 void TextOutputStream::WriteAll(const char* data, size_t size) {

@@ -78,8 +78,11 @@ public:
     static std::unique_ptr<TextOutputStream> Create(const FolderItem& file);
     // Creates a new file that must not exist yet; links are not followed.
     // Returns nullptr when an entry of that name exists; raises on any other
-    // failure.
-    static std::unique_ptr<TextOutputStream> CreateExclusive(const FolderItem& file, unsigned mode);
+    // failure. A file written under a name of its own that stands for
+    // another one (which it will replace) gives that one's path as
+    // `reportedPath`: every failure then names it instead.
+    static std::unique_ptr<TextOutputStream> CreateExclusive(const FolderItem& file, unsigned mode,
+                                                             const std::string& reportedPath = {});
     // Closes the file without writing the bytes still buffered and without
     // reporting anything: only Close() writes everything and tells whether
     // the file was written.
@@ -88,6 +91,9 @@ public:
     TextOutputStream& operator=(const TextOutputStream&) = delete;
 
     std::string Encoding = "UTF-8";
+
+    // Gives the file exactly these permission bits (the umask does not apply).
+    void SetPermissionBits(unsigned mode);
 
     void Write(std::string_view text);
     // Writes the text and a line feed.

@@ -516,6 +516,12 @@ TEST_F(Combine, AFailedOrCancelledCombineLeavesTheOldOutput) {
             const auto lines = r.Lines();
             ASSERT_FALSE(lines.empty());
             EXPECT_EQ(lines.back().rfind(c.logPrefix, 0), 0u) << lines.back();
+            // A failure of the output names the file the user chose, never
+            // the file the text is written into before it takes its place.
+            if (std::string(c.logPrefix) != "Worker error: Cannot read " && std::string(c.status) != "Cancelled") {
+                EXPECT_NE(lines.back().find("\"" + output.NativePath() + "\""), std::string::npos) << lines.back();
+            }
+            EXPECT_EQ(lines.back().find(".part"), std::string::npos) << lines.back();
             if (hadOld) {
                 EXPECT_EQ(TempDir::ReadPath(output.Path()), "old\r\noutput \xC3\xA9`");
             } else if (!outputIsFolder) {
@@ -523,6 +529,52 @@ TEST_F(Combine, AFailedOrCancelledCombineLeavesTheOldOutput) {
             }
             EXPECT_EQ(PartialFiles(), 0);
         }
+    }
+}
+
+// A replaced output keeps its permission bits, whatever the umask; a new
+// output gets the usual mode.
+TEST_F(Combine, AReplacedOutputKeepsItsPermissionBits) {
+    const mode_t oldMask = ::umask(022);
+    Put("a 001.txt", "a");
+    const std::pair<const char*, mode_t> cases[] = {
+        {"private", 0600}, {"group may read", 0640}, {"everyone may write", 0666}, {"read-only", 0444}};
+    for (const auto& [what, bits] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove(output.Path());
+        tmp.Write("combined.txt", "old");
+        ASSERT_EQ(::chmod(output.Path().c_str(), bits), 0);
+        job = std::make_shared<ScriptedJobState>();
+        EXPECT_EQ(Run().CurrentMessage, "Completed");
+        EXPECT_EQ(TempDir::ReadPath(output.Path()), "a\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(output.Path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, bits);
+    }
+    fs::remove(output.Path());
+    job = std::make_shared<ScriptedJobState>();
+    EXPECT_EQ(Run().CurrentMessage, "Completed");
+    struct stat st {};
+    ASSERT_EQ(::stat(output.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ::umask(oldMask);
+}
+
+// Every output name the file system takes can be combined into, the
+// longest included: the text is written beside it under a short name.
+TEST_F(Combine, AnOutputNameOfAnyLengthTheFileSystemTakesIsCombinedInto) {
+    Put("a 001.txt", "a");
+    for (const size_t length : {size_t{200}, size_t{244}, size_t{255}}) {
+        SCOPED_TRACE(length);
+        output = tmp.Child(std::string(length - 4, 'n') + ".txt");
+        for (const bool replace : {false, true}) {
+            if (replace) tmp.Write(output.Name(), "old");
+            job = std::make_shared<ScriptedJobState>();
+            const JobOutcome r = Run();
+            EXPECT_EQ(r.CurrentMessage, "Completed") << r.Log;
+            EXPECT_EQ(TempDir::ReadPath(output.Path()), "a\n");
+        }
+        EXPECT_EQ(PartialFiles(), 0);
     }
 }
 
