@@ -72,6 +72,7 @@ private:
     // ---- chunk writing ----
     bool WriteChunkText(std::string_view text, int64_t& number);
     bool EnsureOutputFile(const FolderItem& file, bool& skip);
+    void AdvanceChunkNumber(int64_t& number);
 
     // ---- split methods and the combine job ----
     void RunSplitBySize();
@@ -116,16 +117,19 @@ private:
     // never depend on it (tests make it tiny to show that).
     size_t mSplitReadBlockBytes = size_t{1} << 20;
 
+    // A chunk was written or skipped under the largest number there is.
+    bool mChunkNumbersUsedUp = false;
+
     std::optional<FolderItem> mPreparedInputFile;
     bool mPreparedInputIsTemp = false;
-    // The temporary copy this job created, complete or not: removed at the end.
-    std::optional<FolderItem> mTempCopyOnDisk;
-    // The prepared input holds none of the characters the chunk writer
-    // normalises, so chunks cut from it need no second look.
     // Where the text of the prepared input begins: after the byte-order mark
     // that opens the input, which is its signature and not its text. The
     // split methods read from here on; a temporary copy never holds the mark.
     int64_t mPreparedInputTextStart = 0;
+    // The temporary copy this job created, complete or not: removed at the end.
+    std::optional<FolderItem> mTempCopyOnDisk;
+    // The prepared input holds none of the characters the chunk writer
+    // normalises, so chunks cut from it need no second look.
     bool mPreparedInputIsNormalized = false;
     // A larger input is examined on several threads, one per this many bytes
     // (tests make it tiny to exercise the seams between the stretches).

@@ -10,12 +10,6 @@
 
 namespace {
 
-void AdvanceChunkNumber(int64_t& number) {
-    if (number == std::numeric_limits<int64_t>::max())
-        throw RuntimeException("The chunk number cannot go beyond " + std::to_string(number) + ".");
-    ++number;
-}
-
 enum class NewFile { Written, Exists, Stopped };
 
 // Writes the text into a new file of that name. Exists, writing nothing,
@@ -69,6 +63,10 @@ bool thdWorker::WriteChunkText(std::string_view text, int64_t& number) {
     }
     if (Text::IsBlank(clean)) return true;
 
+    // The largest number has been used: this chunk has no name to take.
+    if (mChunkNumbersUsedUp)
+        throw RuntimeException("The chunk number cannot go beyond " +
+                               std::to_string(std::numeric_limits<int64_t>::max()) + ".");
     if (!OutputDirectory) throw RuntimeException("No output folder was chosen.");
     const FolderItem file = modTextSplitUtils::BuildOutputFolderItem(BaseName, number, NamingMode, *OutputDirectory);
 
@@ -90,6 +88,16 @@ bool thdWorker::WriteChunkText(std::string_view text, int64_t& number) {
     Log("Wrote " + name);
     AdvanceChunkNumber(number);
     return true;
+}
+
+// The number after a chunk written or skipped. The largest number is not
+// passed: it is marked as used, and only a further chunk fails for it.
+void thdWorker::AdvanceChunkNumber(int64_t& number) {
+    if (number == std::numeric_limits<int64_t>::max()) {
+        mChunkNumbersUsedUp = true;
+        return;
+    }
+    ++number;
 }
 
 bool thdWorker::EnsureOutputFile(const FolderItem& file, bool& skip) {

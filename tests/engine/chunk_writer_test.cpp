@@ -202,11 +202,19 @@ TEST_F(ChunkWriter, AWriteOrCloseFailureRaisesAndLeavesNoHalfFile) {
     }
 }
 
+// The largest number names one more chunk; only a chunk after it fails,
+// before anything of it is written, and the number never wraps.
 TEST_F(ChunkWriter, TheChunkNumberNeverWraps) {
     int64_t number = INT64_MAX;
-    EXPECT_THROW(Write("last", number), RuntimeException);
+    EXPECT_TRUE(Write("last", number));
     EXPECT_EQ(number, INT64_MAX);
     EXPECT_EQ(dir.Read("Book - 9223372036854775807.txt"), "last");
+    EXPECT_TRUE(Write(" \n", number));  // a blank piece needs no number
+    EXPECT_THROW(Write("one too many", number), RuntimeException);
+    EXPECT_EQ(number, INT64_MAX);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"Book - 9223372036854775807.txt"});
+    EXPECT_EQ(dir.Read("Book - 9223372036854775807.txt"), "last");
+    EXPECT_EQ(state->OutputFilesWritten, 1);
 }
 
 TEST_F(ChunkWriter, ABaseNameThatLeavesTheFolderIsRefused) {
@@ -295,4 +303,43 @@ TEST(ChunkWriterStop, AStopDuringALargeChunkRemovesWhatWasWritten) {
     EXPECT_EQ(number, 1);
     EXPECT_EQ(state->OutputFilesWritten, 0);
     EXPECT_TRUE(dir.Names().empty());
+}
+
+// A job started at the largest number the window accepts completes when
+// its input makes one chunk; one more chunk fails the job before anything
+// of it is written.
+TEST(ChunkWriterJob, TheLargestStartNumberNamesTheLastChunkThereCanBe) {
+    struct Case {
+        const char* input;
+        std::vector<std::string> files;
+        const char* status;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"Chapter 1\none chunk",
+         {"Book - 9223372036854775807.txt"},
+         "Completed",
+         "Wrote Book - 9223372036854775807.txt"},
+        {"Chapter 1\na\nChapter 2\nb",
+         {"Book - 9223372036854775807.txt"},
+         "Completed with errors",
+         "Worker error: The chunk number cannot go beyond 9223372036854775807."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        SplitJobFixture job(c.input, SplitByChapter);
+        job.worker.ChapterRule = ChapterLines;
+        job.worker.ChapterKeepHeader = true;
+        job.worker.StartSequence = INT64_MAX;
+        job.Run();
+        EXPECT_EQ(job.state->CurrentMessage(), c.status);
+        EXPECT_EQ(job.state->OutputFilesWritten, 1);
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(job.dir.Path() / "out"))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, c.files);
+        const auto lines = job.LogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.lastLine);
+    }
 }
