@@ -2,14 +2,27 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextOption>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <memory>
 #include <optional>
 
 #include "platform/core/RuntimeException.h"
@@ -37,13 +50,150 @@ std::optional<std::string> TakeAnswer(Kind kind, std::string_view text) {
 
 QString Utf8ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A message box for a question: plain text, the program's name (the
-// application's name) as title.
-void PrepareQuestion(QMessageBox& box, std::string_view text) {
+// A message box: plain text, the program's name (the application's name)
+// as title.
+void PrepareBox(QMessageBox& box, std::string_view text) {
     box.setWindowTitle(QCoreApplication::applicationName());
-    box.setIcon(QMessageBox::Question);
     box.setTextFormat(Qt::PlainText);
     box.setText(Utf8ToQ(text));
+}
+
+void PrepareQuestion(QMessageBox& box, std::string_view text) {
+    PrepareBox(box, text);
+    box.setIcon(QMessageBox::Question);
+}
+
+// The text of a message box, shown whole. QMessageBox's own label wraps
+// plain text only where a line may break (at a space), so a path longer
+// than the box is wide would run past the box's edge and be cut off. This
+// view breaks a line at a space where it can and anywhere in a word where
+// it must. It holds the text exactly as given, as plain text, with nothing
+// inserted, so what the user selects and copies is the real text.
+class MessageText final : public QTextEdit {
+public:
+    MessageText(const QString& text, const QLabel& standIn, QWidget* parent) : QTextEdit(parent), mText(text) {
+        setObjectName(QStringLiteral("messageText"));
+        setFrameShape(QFrame::NoFrame);
+        setReadOnly(true);
+        setUndoRedoEnabled(false);
+        // Selectable and focusable as the box's style makes its label.
+        setTextInteractionFlags(standIn.textInteractionFlags());
+        setFocusPolicy(standIn.focusPolicy());
+        setTabChangesFocus(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document()->setDocumentMargin(0);
+        setPlainText(text);
+        viewport()->setAutoFillBackground(false);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        FollowWindowText();
+
+        // Lines measured at any width, without touching the shown document.
+        mMeasure.setDocumentMargin(0);
+        mMeasure.setDefaultFont(font());
+        QTextOption option = mMeasure.defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        mMeasure.setDefaultTextOption(option);
+        mMeasure.setPlainText(text);
+    }
+
+    int heightForWidth(int width) const override {
+        const QMargins m = contentsMargins();
+        mMeasure.setTextWidth(std::max(1, width - m.left() - m.right()));
+        return static_cast<int>(std::ceil(mMeasure.size().height())) + m.top() + m.bottom();
+    }
+
+    // As wide as the longest line, up to a comfortable measure of text;
+    // the box takes its width from this.
+    QSize sizeHint() const override {
+        mMeasure.setTextWidth(-1);
+        const int natural = static_cast<int>(std::ceil(mMeasure.size().width()));
+        const QMargins m = contentsMargins();
+        const int width = std::min(natural, WrapWidth()) + m.left() + m.right();
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QTextEdit::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) FollowWindowText();
+        if (event->type() == QEvent::FontChange) {
+            mMeasure.setDefaultFont(font());
+            updateGeometry();
+        }
+    }
+
+    // The selection as it is in the given text. The document turns a line
+    // end into a paragraph end and reads some characters back changed (a
+    // no-break space as a space, CR LF as LF); the given text does not.
+    QMimeData* createMimeDataFromSelection() const override {
+        const QTextCursor cursor = textCursor();
+        const qsizetype from = TextIndex(cursor.selectionStart());
+        const qsizetype to = TextIndex(cursor.selectionEnd());
+        auto* selected = new QMimeData;
+        selected->setText(mText.mid(from, to - from));
+        return selected;
+    }
+
+private:
+    // The widest a line runs before it wraps: about 60 characters, and
+    // never more than half the screen, however long a word.
+    static constexpr int kCharactersPerLine = 60;
+    int WrapWidth() const {
+        int width = fontMetrics().averageCharWidth() * kCharactersPerLine;
+        if (const QScreen* s = screen()) width = std::min(width, s->availableGeometry().width() / 2);
+        return width;
+    }
+
+    // Index in the given text of a document position: each character is
+    // one position, and so is a CR LF pair.
+    qsizetype TextIndex(int position) const {
+        qsizetype i = 0;
+        for (int p = 0; p < position && i < mText.size(); ++p)
+            i += (mText.at(i) == u'\r' && i + 1 < mText.size() && mText.at(i + 1) == u'\n') ? 2 : 1;
+        return i;
+    }
+
+    // Drawn in the window's text colour on the box's own background, as
+    // the label it stands in for.
+    void FollowWindowText() {
+        QPalette p = palette();
+        bool changed = false;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QBrush text = p.brush(group, QPalette::WindowText);
+            if (p.brush(group, QPalette::Text) == text) continue;
+            p.setBrush(group, QPalette::Text, text);
+            changed = true;
+        }
+        if (changed) setPalette(p);
+    }
+
+    QString mText;
+    mutable QTextDocument mMeasure;
+};
+
+// Puts the text view in the place of the box's label (found by the name Qt
+// gives it; a box without it keeps its label), which stays hidden and keeps
+// the text for what reads it from the box. Called once the box is otherwise
+// complete: setting an icon rebuilds the box's layout around its label.
+void ShowTextInFull(QMessageBox& box) {
+    QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr || box.layout() == nullptr) return;
+    auto view = std::make_unique<MessageText>(box.text(), *label, &box);
+    std::unique_ptr<QLayoutItem> old(box.layout()->replaceWidget(label, view.get()));
+    if (!old) return;
+    label->hide();
+    view.release();
+}
+
+// Shows the finished box and waits for the user's answer.
+void Run(QMessageBox& box) {
+    ShowTextInFull(box);
+    box.exec();
 }
 
 QWidget* DialogParent() {
@@ -57,12 +207,10 @@ QWidget* DialogParent() {
 void MessageBox(std::string_view text) {
     if (TakeAnswer(Kind::Message, text)) return;
     QMessageBox box(DialogParent());
-    box.setWindowTitle(QCoreApplication::applicationName());
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    PrepareBox(box, text);
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    Run(box);
 }
 
 bool ShowURL(std::string_view url) {
@@ -136,7 +284,7 @@ OverwriteChoice AskOverwriteSkipCancel(std::string_view text) {
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(skip);
     box.setEscapeButton(cancel);
-    box.exec();
+    Run(box);
     const QAbstractButton* pressed = box.clickedButton();
     if (pressed == overwrite) return OverwriteChoice::Overwrite;
     if (pressed == skip) return OverwriteChoice::Skip;
@@ -151,7 +299,7 @@ bool AskToProceed(std::string_view text, std::string_view proceedCaption, std::s
     QPushButton* cautious = box.addButton(Utf8ToQ(cautiousCaption), QMessageBox::RejectRole);
     box.setDefaultButton(cautious);
     box.setEscapeButton(cautious);
-    box.exec();
+    Run(box);
     return box.clickedButton() == proceed;
 }
 

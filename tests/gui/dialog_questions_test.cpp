@@ -3,10 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -42,6 +53,11 @@ auto WithRealBox(Ask ask, SeenBox& seen, std::function<void(QMessageBox&)> act) 
         seen.format = box->textFormat();
         seen.title = box->windowTitle().toStdString();
         act(*box);
+        // A box left open would wait for an answer for ever.
+        if (box->isVisible()) {
+            ADD_FAILURE() << "the box is still open";
+            box->close();
+        }
     });
     return ask();
 }
@@ -63,6 +79,30 @@ std::function<void(QMessageBox&)> ClickButton(std::string caption) {
     };
 }
 
+// The widget that shows the box's text.
+QTextEdit* ShownText(QMessageBox& box) { return box.findChild<QTextEdit*>(QStringLiteral("messageText")); }
+
+// A key pressed while the user's click has put the focus in the text.
+std::function<void(QMessageBox&)> KeyInText(Qt::Key key) {
+    return [key](QMessageBox& box) {
+        QTextEdit* text = ShownText(box);
+        if (text == nullptr) {
+            ADD_FAILURE() << "no text shown";
+            return;
+        }
+        text->setFocus();
+        QTest::keyClick(text, key);
+    };
+}
+
+// A path wider than any box: a 150-character base name with no space in it.
+std::string LongPath() {
+    std::string base;
+    while (base.size() < 150) base += "A_very_long_ENGLISH_title_";
+    base.resize(150);
+    return "/tmp/out/" + base + "_0001.txt";
+}
+
 }  // namespace
 
 TEST(OverwritePrompt, OffersThreeButtonsDefaultsToSkipAndEscapeCancels) {
@@ -80,6 +120,8 @@ TEST(OverwritePrompt, OffersThreeButtonsDefaultsToSkipAndEscapeCancels) {
         {"Skip", ClickButton("Skip"), OverwriteChoice::Skip},
         {"Cancel", ClickButton("Cancel"), OverwriteChoice::Cancel},
         {"closed", [](QMessageBox& box) { box.close(); }, OverwriteChoice::Cancel},
+        {"Escape with the focus in the text", KeyInText(Qt::Key_Escape), OverwriteChoice::Cancel},
+        {"Enter with the focus in the text", KeyInText(Qt::Key_Return), OverwriteChoice::Skip},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,6 +182,123 @@ TEST(MessageBox, NamesTheProgramInItsTitleAndShowsPlainText) {
     EXPECT_EQ(seen.title, "Parcelor");
     EXPECT_EQ(seen.buttons.size(), 1u);
     EXPECT_EQ(seen.format, Qt::PlainText);
+}
+
+// A path longer than the box is wide is shown whole in every kind of box:
+// where a line cannot break at a space it breaks inside the path, every line
+// lies inside the text's visible area, and the box stays narrower than the
+// path on one line would make it.
+TEST(MessageBoxText, ALongPathBreaksOntoTheNextLinesInsteadOfBeingCutOff) {
+    DialogHookGuard hook;
+    const std::string path = LongPath();
+    const std::string exists = "File exists:\n" + path + "\nChoose an action.";
+    // Words before the path fill more than a line: they break at spaces.
+    const std::string sentence =
+        "The combined output file already exists. It holds the chunks of the folder you chose, the first of them "
+        "being " +
+        path + ". Overwrite it?";
+    const struct {
+        const char* what;
+        std::string text;
+        std::function<void(const std::string&)> ask;
+    } cases[] = {
+        {"message", exists, [](const std::string& t) { Dialogs::MessageBox(t); }},
+        {"overwrite question", exists, [](const std::string& t) { (void)Dialogs::AskOverwriteSkipCancel(t); }},
+        {"go-ahead question", sentence,
+         [](const std::string& t) { (void)Dialogs::AskToProceed(t, "Overwrite", "Cancel"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = QString::fromStdString(c.text);
+        const qsizetype pathStart = text.indexOf(QString::fromStdString(path));
+        const qsizetype pathEnd = pathStart + static_cast<qsizetype>(path.size());
+        SeenBox seen;
+        WithRealBox(
+            [&c] {
+                c.ask(c.text);
+                return 0;
+            },
+            seen,
+            [&](QMessageBox& box) {
+                ProcessEvents();
+                for (const QLabel* label : box.findChildren<QLabel*>()) {
+                    EXPECT_TRUE(!label->isVisibleTo(&box) || label->text().isEmpty()) << "the text is shown once";
+                }
+                QTextEdit* shown = ShownText(box);
+                ASSERT_NE(shown, nullptr);
+                EXPECT_TRUE(shown->isVisibleTo(&box));
+                EXPECT_EQ(shown->toPlainText(), text) << "plain, with nothing added";
+                EXPECT_TRUE(box.rect().contains(shown->geometry()));
+                EXPECT_FALSE(shown->verticalScrollBar()->isVisibleTo(shown)) << "no need to scroll";
+                EXPECT_LT(box.width(), shown->fontMetrics().horizontalAdvance(QString::fromStdString(path)));
+                EXPECT_LE(shown->width(), box.screen()->availableGeometry().width() / 2);
+
+                const QRect visible = shown->viewport()->rect();
+                QTextDocument* document = shown->document();
+                (void)document->documentLayout()->documentSize();
+                int pathLines = 0;
+                for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                    const QPointF at = document->documentLayout()->blockBoundingRect(block).topLeft();
+                    const QTextLayout* layout = block.layout();
+                    int laidOut = 0;
+                    for (int i = 0; i < layout->lineCount(); ++i) {
+                        const QTextLine line = layout->lineAt(i);
+                        const QRectF ink = line.naturalTextRect().translated(at);
+                        EXPECT_GE(ink.left(), 0);
+                        EXPECT_LE(ink.right(), visible.width()) << "line " << i << " runs past the right edge";
+                        EXPECT_GE(line.rect().translated(at).top(), 0);
+                        EXPECT_LE(line.rect().translated(at).bottom(), visible.height()) << "line " << i;
+                        laidOut += line.textLength();
+                        const qsizetype end = block.position() + line.textStart() + line.textLength();
+                        if (end > pathStart && end - line.textLength() < pathEnd) ++pathLines;
+                        if (i + 1 < layout->lineCount() && text.at(end - 1) != u' ') {
+                            EXPECT_TRUE(end > pathStart && end < pathEnd) << "a word broken at " << end;
+                        }
+                    }
+                    EXPECT_EQ(laidOut, block.length() - 1) << "every character of the paragraph is laid out";
+                }
+                EXPECT_GT(pathLines, 1) << "the path wraps";
+                PressEscape(box);
+            });
+    }
+}
+
+// Selecting the text and copying it gives the text as it was given, also
+// characters a text document reads back changed (a no-break space, CR LF).
+TEST(MessageBoxText, CopyingGivesBackTheTextAsGiven) {
+    DialogHookGuard hook;
+    const std::string cases[] = {
+        "File exists:\n" + LongPath() + "\nChoose an action.",
+        "File exists:\r\n/tmp/no\u00A0break \U0001F600.txt\r\nChoose an action.",
+    };
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c);
+        const QString text = QString::fromStdString(c);
+        SeenBox seen;
+        WithRealBox(
+            [&c] {
+                Dialogs::MessageBox(c);
+                return 0;
+            },
+            seen,
+            [&](QMessageBox& box) {
+                QTextEdit* shown = ShownText(box);
+                ASSERT_NE(shown, nullptr);
+                shown->setFocus();
+                QApplication::clipboard()->clear();
+                shown->selectAll();
+                QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
+                EXPECT_EQ(QApplication::clipboard()->text(), text);
+
+                QTextCursor last = shown->textCursor();
+                last.movePosition(QTextCursor::End);
+                last.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+                shown->setTextCursor(last);
+                QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
+                EXPECT_EQ(QApplication::clipboard()->text(), text.mid(text.lastIndexOf(u'\n') + 1));
+                PressEnter(box);
+            });
+    }
 }
 
 TEST(DialogHook, AnswersQuestionsByCaptionAndCanFailThem) {
