@@ -6,14 +6,29 @@
 //
 // Fonts: "System" is the desktop's own font family. Sizes are in the same
 // layout units as positions (logical pixels), so a design size of 12 is a
-// 12-pixel font, scaled with the rest on high-resolution screens. A
-// caption never clips: when the designed size would not fit the control's
+// 12-pixel font, scaled with the rest on high-resolution screens.
+//
+// Fitting the text: when the designed size would not fit the control's
 // designed bounds (a substitute face can be wider than the designed one),
-// the control takes the largest smaller size that fits, down to a readable
-// kMinimumFontPixels; a one-line caption still too long then shows its
-// middle elided, with the whole text in its tooltip. Controls whose text
-// changes as the program runs keep their designed size: a text field
-// scrolls its text, and a label can be told to elide at once.
+// the control takes the largest smaller size that fits, but never less than
+// a readable kMinimumFontPixels (a smaller designed size is raised to it).
+// What still does not fit at that size depends on the control:
+// - a one-line caption (a label, a push, bevel or drawn button, a check box,
+//   a radio button) shows its middle elided, with the whole text in its
+//   tooltip;
+// - a popup menu (its widest row), a group box (its title) and a label of
+//   several lines (its wrapped lines) are not shortened: at
+//   kMinimumFontPixels, what still does not fit is cut off at the control's
+//   edge. A word wider than a label of several lines is cut off at any size;
+// - a text field and a text area only need room for one line: a text field
+//   scrolls a longer text, a text area wraps or scrolls it;
+// - a progress bar and an image viewer show no text.
+// Eliding shortens a caption's width only: a control lower than one line at
+// kMinimumFontPixels cuts that line at its top and bottom. A label told to
+// keep its designed size (a status line, whose text changes as the program
+// runs) never shrinks: on one line it elides at once, on several it is cut
+// off. Fitting is done for the designed bounds, not again when a window's
+// resize stretches a control.
 #include <QPalette>
 #include <QRect>
 #include <QSize>
