@@ -2,6 +2,6 @@
 #include "platform/core/System.h"
 
 int main(int argc, char** argv) {
-    System::IgnoreFileSizeLimitSignal();
+    System::CatchFileSizeLimitSignal();
     return Startup::Main(argc, argv);
 }

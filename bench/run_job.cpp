@@ -165,7 +165,7 @@ void Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    System::IgnoreFileSizeLimitSignal();
+    System::CatchFileSizeLimitSignal();
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--help") {
             Print(std::string(kUsage) + kHelp);

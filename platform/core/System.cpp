@@ -14,6 +14,8 @@ namespace System {
 namespace {
 std::mutex gCommandLineMutex;
 std::vector<std::string> gCommandLine;
+
+void DoNothing(int /*signal*/) {}
 }  // namespace
 
 int64_t Ticks() {
@@ -42,7 +44,15 @@ void SetCommandLine(int argc, char** argv) {
 
 const std::vector<std::string>& CommandLine() { return gCommandLine; }
 
-void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+void CatchFileSizeLimitSignal() {
+    // The failed write returns EFBIG by itself; the signal that comes with
+    // it only has to be kept from ending the process.
+    struct sigaction action {};
+    action.sa_handler = DoNothing;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
 
 }  // namespace System
 

@@ -18,8 +18,11 @@ void SetCommandLine(int argc, char** argv);
 const std::vector<std::string>& CommandLine();
 // Makes a write past the file-size limit (ulimit -f) fail with EFBIG, so it
 // is reported like any other write error, instead of ending the process
-// with SIGXFSZ and leaving a cut-off file behind. Called once by main.
-void IgnoreFileSizeLimitSignal();
+// with SIGXFSZ and leaving a cut-off file behind. The signal is caught by a
+// handler that does nothing rather than ignored: a caught signal goes back
+// to its default action across exec, an ignored one would stay ignored in
+// every program Parcelor starts (the browser). Called once by main.
+void CatchFileSizeLimitSignal();
 
 }  // namespace System
 

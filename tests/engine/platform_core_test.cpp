@@ -1,9 +1,16 @@
 // The platform layer under the engine: streams, encodings, folder items.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/core/Encodings.h"
 #include "platform/core/FaultInjection.h"
@@ -313,4 +320,71 @@ TEST(SpecialFolder, TemporaryHonoursTmpdir) {
     unsetenv("TMPDIR");
     EXPECT_EQ(SpecialFolder::Temporary().NativePath(), "/tmp");
     if (old) setenv("TMPDIR", saved.c_str(), 1);
+}
+
+// Once the file-size signal is caught, a write past the limit fails with
+// EFBIG and the process lives on; a program started afterwards still begins
+// with the signal at its default action, neither ignored nor caught.
+TEST(System, FileSizeLimitSignalFailsTheWriteButIsNotPassedOnToStartedPrograms) {
+    // The test process gets its own disposition back however the test ends.
+    struct RestoreSignal {
+        struct sigaction saved {};
+        RestoreSignal() { ::sigaction(SIGXFSZ, nullptr, &saved); }
+        ~RestoreSignal() { ::sigaction(SIGXFSZ, &saved, nullptr); }
+    } restore;
+    System::CatchFileSizeLimitSignal();
+
+    // The limit is set in a child, so this process stays unlimited. The
+    // child reports the errno of the write that failed as its exit status.
+    TempDir tmp;
+    const std::string path = (tmp.Path() / "limited.txt").string();
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const rlimit limit{1024, 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) ::_exit(126);
+        static const char block[4096] = {};
+        for (size_t done = 0; done < sizeof block;) {
+            const ssize_t n = ::write(fd, block + done, sizeof block - done);
+            if (n < 0) ::_exit(errno);
+            done += static_cast<size_t>(n);
+        }
+        ::_exit(0);  // all written: the limit did not hold
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+    EXPECT_EQ(std::filesystem::file_size(path), 1024u);
+
+    // A started program shows its own signal dispositions in /proc.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t started = ::fork();
+    ASSERT_GE(started, 0);
+    if (started == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execl("/bin/cat", "cat", "/proc/self/status", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    ASSERT_EQ(::waitpid(started, &status, 0), started);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+
+    const uint64_t bit = uint64_t{1} << (SIGXFSZ - 1);
+    for (const std::string field : {"SigIgn:", "SigCgt:"}) {
+        const size_t at = report.find("\n" + field);
+        ASSERT_NE(at, std::string::npos) << report;
+        uint64_t mask = 0;
+        std::istringstream(report.substr(at + 1 + field.size())) >> std::hex >> mask;
+        EXPECT_EQ(mask & bit, 0u) << field << " of the started program holds SIGXFSZ";
+    }
 }
