@@ -20,6 +20,11 @@ PACKAGES=(
   xvfb
   xauth
   xdotool
+  # The window test reads the window's texts over the accessibility bus.
+  dbus-daemon
+  at-spi2-core
+  python3-gi
+  gir1.2-atspi-2.0
 )
 
 missing=()

@@ -14,8 +14,11 @@
 #                  having stopped the job the same way.
 #   file-size-limit  runs the program under a file-size limit (ulimit -f)
 #                  smaller than one chunk: the write fails like any write
-#                  error, the program goes on running, and no cut-off chunk
-#                  is left behind.
+#                  error, the program goes on running, the job ends with the
+#                  failure in its log and "Completed with errors" on its
+#                  status line, and no cut-off chunk is left behind. The
+#                  window's texts are read over the accessibility bus
+#                  (AT-SPI), as a screen reader reads them.
 #
 # Usage: window_e2e.sh PATH-TO-PARCELOR split-combine|quit-during-job|display-lost-during-job|file-size-limit
 set -euo pipefail
@@ -30,13 +33,27 @@ for tool in xvfb-run xdotool; do
     fi
 done
 
+# The texts of the window are read with Debian's own Python: its AT-SPI
+# bindings are not seen by another python3 that may come first on the PATH.
+ATSPI_PYTHON=/usr/bin/python3
+bus=()
+if [ "$CASE" = file-size-limit ]; then
+    if ! command -v dbus-run-session >/dev/null ||
+        ! "$ATSPI_PYTHON" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
+        echo "window_e2e: dbus-run-session or the AT-SPI bindings are missing (bash scripts/install-deps.sh installs them)" >&2
+        exit 1
+    fi
+    # A session bus of our own, which starts the accessibility bus.
+    bus=(dbus-run-session --)
+fi
+
 # Re-run inside a private X server of our own. The verdict travels in a
 # file, since a case may take the server down and xvfb-run's own status
 # then says nothing about the case.
 if [ -z "${PARCELOR_E2E_DISPLAY:-}" ]; then
     verdict=$(mktemp)
     env PARCELOR_E2E_DISPLAY=1 PARCELOR_E2E_VERDICT="$verdict" \
-        xvfb-run -a -s "-screen 0 1600x900x24 -nolisten tcp" bash "$0" "$@" || true
+        xvfb-run -a -s "-screen 0 1600x900x24 -nolisten tcp" "${bus[@]}" bash "$0" "$@" || true
     passed=$(cat "$verdict")
     rm -f "$verdict"
     [ "$passed" = passed ] && exit 0
@@ -99,6 +116,57 @@ SPLIT_BUTTON=(652 652 176 32)
 COMBINE_CHECK=(40 450 260 22)
 COMBINE_FOLDER_FIELD=(220 478 430 26)
 COMBINE_OUTPUT_FIELD=(250 518 400 26)
+STATUS_LINE=(20 640 300 22)
+LOG_AREA=(952 20 488 664)
+
+# Prints the text a control shows, read over the accessibility bus: a
+# label's text or a text area's whole text. The control is the one of the
+# given AT-SPI role at its place in the content area. Fails while the
+# program is not on the bus (yet) or does not answer within 10 s.
+control_text() { # role left top width height
+    timeout 10 "$ATSPI_PYTHON" - "$PID" "$1" "$2" $((MENU + $3)) <<'EOF'
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+pid, role, left, top = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+SCREEN = Atspi.CoordType.SCREEN
+
+
+def find(node, window):
+    try:
+        at = Atspi.Component.get_extents(node, SCREEN)
+        if node.get_role_name() == role and (at.x - window.x, at.y - window.y) == (left, top):
+            return node
+    except Exception:
+        pass  # a node without a place on the screen
+    for i in range(node.get_child_count()):
+        hit = find(node.get_child_at_index(i), window)
+        if hit:
+            return hit
+    return None
+
+
+desktop = Atspi.get_desktop(0)
+for i in range(desktop.get_child_count()):
+    app = desktop.get_child_at_index(i)
+    if app is None or app.get_process_id() != pid:
+        continue
+    for j in range(app.get_child_count()):
+        window = app.get_child_at_index(j)
+        control = find(window, Atspi.Component.get_extents(window, SCREEN))
+        if control:
+            if role == "label":
+                print(control.get_name())
+            else:
+                print(Atspi.Text.get_text(control, 0, Atspi.Text.get_character_count(control)))
+            sys.exit(0)
+sys.exit(1)
+EOF
+}
 
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {
@@ -198,20 +266,30 @@ file-size-limit)
     # Plain UTF-8, so the only file written is the first 1000 KB chunk,
     # which the 500 KiB limit cuts off.
     repeat_line "A plain line of the book, with nothing to convert in it at all." 50000 >"$WORK/in/book.txt"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     start_program 500
 
     type_into "${INPUT_FIELD[@]}" "$WORK/in/book.txt"
     type_into "${OUTPUT_FIELD[@]}" "$WORK/out dir"
     type_into "${SIZE_FIELD[@]}" "1000"
     click "${SPLIT_BUTTON[@]}"
-    # The job ends at the failed write; give it time to, then look.
-    sleep 3
+    # The job ends at the failed write; the window's last line of a job
+    # says it has. The wait also ends when the program does, to say so.
+    job_ended() {
+        ! kill -0 "$PID" 2>/dev/null || grep -q '^Job finished at ' <<<"$(control_text text "${LOG_AREA[@]}")"
+    }
+    wait_for 30 job_ended ||
+        fail "the job did not end within 30 s; the log reads: $(control_text text "${LOG_AREA[@]}" || echo "(not readable)")"
     kill -0 "$PID" 2>/dev/null || {
         status=0
         wait "$PID" || status=$?
         PID=
         fail "the program ended (status $status) when a write went past the file-size limit"
     }
+    log=$(control_text text "${LOG_AREA[@]}") || fail "the log cannot be read"
+    grep -q 'File too large' <<<"$log" || fail "no line of the log names the failed write: $log"
+    status=$(control_text label "${STATUS_LINE[@]}") || fail "the status line cannot be read"
+    [ "$status" = "Completed with errors" ] || fail "the status line reads \"$status\""
     ! compgen -G "$WORK/out dir/*" >/dev/null || fail "a chunk was left behind: $(ls -l "$WORK/out dir")"
     ! compgen -G "$WORK/tmp/parcelor_utf8_*" >/dev/null || fail "a temporary copy was left behind"
 
