@@ -133,8 +133,9 @@ private:
     bool mPreparedInputIsNormalized = false;
     // A larger input is examined on several threads, one per this many bytes
     // (tests make it tiny to exercise the seams between the stretches).
-    int64_t mExamineBytesPerThread = int64_t{64} << 20;
+    int64_t mExamineBytesPerThread = int64_t{16} << 20;
     // Bytes read at a time while the input is examined (the conversion
-    // reads four times as many); tests make it tiny.
-    size_t mPrepareBlockBytes = size_t{1} << 20;
+    // reads four times as many): few enough that a block is still in the
+    // processor's cache when it is looked at. Tests make it tiny.
+    size_t mPrepareBlockBytes = size_t{128} << 10;
 };

@@ -13,6 +13,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <string>
 
@@ -51,6 +54,167 @@ inline bool HasBacktick(uint64_t w) {
     const uint64_t x = w ^ (kOnes * '`');
     return ((x - kOnes) & ~x & kHigh) != 0;
 }
+
+#if defined(__x86_64__)
+// UTF-8 validation of whole 128-byte stretches, 32 bytes at a time, after
+// the lookup method of Keiser and Lemire: each byte is checked with the
+// byte before it by three table lookups on nibbles, and the bytes that must
+// continue a three- or four-byte character by compares on the bytes two
+// and three before it, so no branch depends on where the multi-byte
+// characters are. The instructions (AVX2) are not in the baseline
+// instruction set; they are asked of the processor at run time, and
+// without them the byte-by-byte check does all of it.
+namespace validation {
+
+constexpr char kTooShort = 1 << 0;      // a lead not followed by a continuation
+constexpr char kTooLong = 1 << 1;       // a continuation after an ASCII byte
+constexpr char kOverlong3 = 1 << 2;     // E0 80..9F
+constexpr char kTooLarge = 1 << 3;      // F4 90..BF, F5..FF 90..BF
+constexpr char kSurrogate = 1 << 4;     // ED A0..BF
+constexpr char kOverlong2 = 1 << 5;     // C0, C1
+constexpr char kTooLarge1000 = 1 << 6;  // F5..FF 80..8F
+constexpr char kOverlong4 = 1 << 6;     // F0 80..8F
+constexpr char kTwoConts = -128;        // a continuation after a continuation (bit 7)
+constexpr char kCarry = kTooShort | kTooLong | kTwoConts;
+
+inline bool ProcessorHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#define PARCELOR_AVX2 __attribute__((target("avx2")))
+
+// A table of sixteen entries, once for each half of the register.
+PARCELOR_AVX2 inline __m256i Table(char t0, char t1, char t2, char t3, char t4, char t5, char t6, char t7, char t8,
+                                   char t9, char t10, char t11, char t12, char t13, char t14, char t15) {
+    return _mm256_setr_epi8(t0, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, t13, t14, t15, t0, t1, t2, t3, t4,
+                            t5, t6, t7, t8, t9, t10, t11, t12, t13, t14, t15);
+}
+
+struct Tables {
+    __m256i byte1High, byte1Low, byte2High;
+};
+
+PARCELOR_AVX2 inline __m256i HighNibbles(__m256i v) {
+    return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+// The bytes `in` shifted by `k` (1 to 3) places, the last of `prev` first.
+template <int k>
+PARCELOR_AVX2 inline __m256i Before(__m256i in, __m256i prev) {
+    return _mm256_alignr_epi8(in, _mm256_permute2x128_si256(prev, in, 0x21), 16 - k);
+}
+
+// The error bits of the 32 bytes `in` that follow `prev`.
+PARCELOR_AVX2 inline __m256i CheckBytes(__m256i in, __m256i prev, const Tables& t) {
+    const __m256i prev1 = Before<1>(in, prev);
+    const __m256i special = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(t.byte1High, HighNibbles(prev1)),
+                         _mm256_shuffle_epi8(t.byte1Low, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+        _mm256_shuffle_epi8(t.byte2High, HighNibbles(in)));
+    const __m256i mustContinue = _mm256_and_si256(
+        _mm256_or_si256(_mm256_subs_epu8(Before<2>(in, prev), _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80))),
+                        _mm256_subs_epu8(Before<3>(in, prev), _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)))),
+        _mm256_set1_epi8(static_cast<char>(0x80)));
+    return _mm256_xor_si256(mustContinue, special);
+}
+
+// Non-zero where a character that begins in `in` goes on past its end.
+PARCELOR_AVX2 inline __m256i Incomplete(__m256i in) {
+    const __m256i last = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
+                                          static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
+    return _mm256_subs_epu8(in, last);
+}
+
+// Non-zero where a byte may end a multi-byte character the normalisation
+// replaces (B4, 94, 9C or 9D); rare enough in most text to look closer
+// only then.
+PARCELOR_AVX2 inline __m256i MaybeReplaced(__m256i in) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(in, _mm256_set1_epi8(static_cast<char>(0xB4))),
+                                           _mm256_cmpeq_epi8(in, _mm256_set1_epi8(static_cast<char>(0x94)))),
+                           _mm256_cmpeq_epi8(_mm256_and_si256(in, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                                             _mm256_set1_epi8(static_cast<char>(0x9C))));
+}
+
+// Non-zero where a byte ends C2 B4 (acute accent), E2 80 9C or E2 80 9D
+// (curly double quotes) or E2 80 94 (em dash). In valid UTF-8 these bytes
+// in a row are always those characters.
+PARCELOR_AVX2 inline __m256i Replaced(__m256i in, __m256i prev) {
+    const __m256i prev1 = Before<1>(in, prev);
+    const __m256i acute = _mm256_and_si256(_mm256_cmpeq_epi8(prev1, _mm256_set1_epi8(static_cast<char>(0xC2))),
+                                           _mm256_cmpeq_epi8(in, _mm256_set1_epi8(static_cast<char>(0xB4))));
+    const __m256i e280 =
+        _mm256_and_si256(_mm256_cmpeq_epi8(Before<2>(in, prev), _mm256_set1_epi8(static_cast<char>(0xE2))),
+                         _mm256_cmpeq_epi8(prev1, _mm256_set1_epi8(static_cast<char>(0x80))));
+    const __m256i third =
+        _mm256_or_si256(_mm256_cmpeq_epi8(in, _mm256_set1_epi8(static_cast<char>(0x94))),
+                        _mm256_cmpeq_epi8(_mm256_and_si256(in, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                                          _mm256_set1_epi8(static_cast<char>(0x9C))));
+    return _mm256_or_si256(acute, _mm256_and_si256(e280, third));
+}
+
+PARCELOR_AVX2 inline bool AnySet(__m256i v) { return !_mm256_testz_si256(v, v); }
+
+// Checks p[0, n) from the start in whole 128-byte stretches for as long as
+// they are valid UTF-8, setting `replaced` when they hold one of the
+// characters the normalisation replaces. Returns the start of a character
+// before which every byte is valid: the byte-by-byte check goes on from
+// there, with the last bytes and with a stretch found wrong, where it pins
+// the fault down.
+PARCELOR_AVX2 size_t ValidStretchesAvx2(const unsigned char* p, size_t n, bool& replaced) {
+    constexpr char kLarge = kTooLarge | kTooLarge1000;
+    const Tables t{
+        Table(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts,
+              kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+              kTooShort | kTooLarge | kTooLarge1000 | kOverlong4),
+        Table(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry, kCarry | kTooLarge,
+              kCarry | kLarge, kCarry | kLarge, kCarry | kLarge, kCarry | kLarge, kCarry | kLarge, kCarry | kLarge,
+              kCarry | kLarge, kCarry | kLarge, kCarry | kLarge | kSurrogate, kCarry | kLarge, kCarry | kLarge),
+        Table(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+              kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+              kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+              kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+              kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort)};
+    const __m256i backtick = _mm256_set1_epi8('`');
+    __m256i prev = _mm256_setzero_si256();
+    __m256i prevIncomplete = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 128 <= n; i += 128) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 64));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 96));
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        __m256i error;
+        if (_mm256_movemask_epi8(any) == 0) {
+            // Plain ASCII: only a character left open before it is wrong.
+            error = prevIncomplete;
+            prevIncomplete = _mm256_setzero_si256();
+        } else {
+            error = _mm256_or_si256(_mm256_or_si256(CheckBytes(a, prev, t), CheckBytes(b, a, t)),
+                                    _mm256_or_si256(CheckBytes(c, b, t), CheckBytes(d, c, t)));
+            prevIncomplete = Incomplete(d);
+        }
+        if (AnySet(error)) break;
+        if (!replaced) {
+            const __m256i ticks =
+                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, backtick), _mm256_cmpeq_epi8(b, backtick)),
+                                _mm256_or_si256(_mm256_cmpeq_epi8(c, backtick), _mm256_cmpeq_epi8(d, backtick)));
+            const __m256i maybe = _mm256_or_si256(_mm256_or_si256(MaybeReplaced(a), MaybeReplaced(b)),
+                                                  _mm256_or_si256(MaybeReplaced(c), MaybeReplaced(d)));
+            replaced = AnySet(ticks) ||
+                       (AnySet(maybe) && AnySet(_mm256_or_si256(_mm256_or_si256(Replaced(a, prev), Replaced(b, a)),
+                                                                _mm256_or_si256(Replaced(c, b), Replaced(d, c)))));
+        }
+        prev = d;
+    }
+    // Back to the start of a character the good stretches end inside of.
+    return i - Text::IncompleteTailLength(std::string_view(reinterpret_cast<const char*>(p), i));
+}
+
+}  // namespace validation
+#endif
 
 // Examines the raw bytes in one streaming pass. While the bytes are valid
 // UTF-8 it validates them and notes any of the five characters the
@@ -98,6 +262,9 @@ public:
 private:
     size_t ScanValid(const unsigned char* p, size_t n, bool last) {
         size_t i = 0;
+#if defined(__x86_64__)
+        if (validation::ProcessorHasAvx2()) i = validation::ValidStretchesAvx2(p, n, facts.needsNormalization);
+#endif
         while (i < n) {
             i = SkipAscii(p, i, n);
             if (i >= n) break;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "engine/modTextSplitUtils.h"
 #include "engine/thdWorker.h"
@@ -171,6 +172,75 @@ TEST_F(Preparation, StreamingMatchesTheWholeFileConversion) {
                         WholeFileReference(c.raw));
             thdWorkerTestAccess::CleanupPreparedInputFile(w);
         }
+}
+
+// The examination checks long stretches many bytes at a time: on random
+// text of every kind of character, with one fault of every kind placed
+// anywhere (also across the seams of its stretches and blocks), it must
+// agree with the strict validator on whether the text is UTF-8, and find
+// every character the normalisation replaces.
+TEST_F(Preparation, TheExaminationAgreesWithTheStrictValidatorAnywhereInTheText) {
+    const std::vector<std::string> characters = {"a",
+                                                 " ",
+                                                 "\n",
+                                                 "`",
+                                                 "\xC3\xA9",
+                                                 "\xC2\xB4",
+                                                 "\xD0\x94",
+                                                 "\xC3\xB4",
+                                                 "\xE2\x82\xAC",
+                                                 "\xE2\x80\x9C",
+                                                 "\xE2\x80\x9D",
+                                                 "\xE2\x80\x94",
+                                                 "\xE2\x80\xA6",
+                                                 "\xED\x9F\xBF",
+                                                 "\xEF\xBF\xBD",
+                                                 "\xF0\x9F\x98\x80",
+                                                 "\xF4\x8F\xBF\xBF",
+                                                 "\xE0\xA0\x80",
+                                                 "\xF0\x90\x80\x80"};
+    const std::vector<std::string> faults = {"\x80",
+                                             "\xBF",
+                                             "\xC0\x80",
+                                             "\xC1\xBF",
+                                             "\xE0\x9F\xBF",
+                                             "\xED\xA0\x80",
+                                             "\xF0\x8F\xBF\xBF",
+                                             "\xF4\x90\x80\x80",
+                                             "\xF5\x80\x80\x80",
+                                             "\xFF",
+                                             "\xC3",
+                                             "\xE2\x82",
+                                             "\xF0\x9F\x98",
+                                             "\xC3\xA9\xA9",
+                                             "\xE2\x80\x9C\x9C"};
+    std::mt19937 random(2026);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    for (int round = 0; round < 600; ++round) {
+        std::string text;
+        const size_t length = 1 + pick(400);
+        // Mostly plain letters, as in a book; some rounds dense with others.
+        const bool dense = round % 3 == 0;
+        while (text.size() < length) text += characters[dense || pick(8) == 0 ? pick(characters.size()) : 0];
+        if (round % 2 == 1) {
+            const std::string& fault = faults[pick(faults.size())];
+            size_t at = pick(text.size() + 1);
+            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+            text.insert(at, fault);
+        }
+        SCOPED_TRACE(::testing::PrintToString(text));
+        const bool valid = Encodings::IsValidUTF8(text);
+        const bool copy = !valid || modTextSplitUtils::NeedsSmartQuoteNormalization(text);
+        thdWorker w;
+        w.JobState = std::make_shared<clsSplitJobState>();
+        thdWorkerTestAccess::SetExamineBytesPerThread(w, round % 4 == 0 ? 97 : int64_t{64} << 20);
+        thdWorkerTestAccess::SetPrepareBlockBytes(w, round % 5 == 0 ? 67 : size_t{1} << 20);
+        w.InputFile = dir.Write("random.txt", text);
+        ASSERT_TRUE(thdWorkerTestAccess::PrepareSplitInputFile(w));
+        ASSERT_EQ(thdWorkerTestAccess::PreparedInputIsTemp(w), copy);
+        EXPECT_TRUE(TempDir::ReadPath(thdWorkerTestAccess::GetSplitInputFile(w).Path()) == WholeFileReference(text));
+        thdWorkerTestAccess::CleanupPreparedInputFile(w);
+    }
 }
 
 TEST_F(Preparation, TheCopyIsPrivateAndNamedWithTicks) {
