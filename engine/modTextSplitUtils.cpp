@@ -28,27 +28,39 @@ int64_t ToCharacterCut(std::string_view text, int64_t byteCut) {
 
 // ------------------------------------------------------------ line endings
 
-void AppendWithNativeLineEndings(std::string& text, std::string_view block, bool& pendingCR) {
-    if (block.empty()) return;
-    if (pendingCR && block.front() == '\n') block.remove_prefix(1);
+size_t MakeLineEndingsNative(char* data, size_t size, bool& pendingCR) {
+    if (size == 0) return 0;
+    size_t from = 0;
+    if (pendingCR && data[0] == '\n') from = 1;  // the end of the CR LF that ended the last block
     pendingCR = false;
-    if (std::memchr(block.data(), '\r', block.size()) == nullptr) {
-        text.append(block);
-        return;
+    const void* cr = std::memchr(data + from, '\r', size - from);
+    if (cr == nullptr) {
+        if (from > 0) std::memmove(data, data + from, size - from);
+        return size - from;
     }
-    text.reserve(text.size() + block.size());
-    for (size_t i = 0; i < block.size(); ++i) {
-        if (block[i] != '\r') {
-            text.push_back(block[i]);
+    // Nothing before the first CR changes but its place.
+    const auto first = static_cast<size_t>(static_cast<const char*>(cr) - data);
+    if (from > 0) std::memmove(data, data + from, first - from);
+    size_t to = first - from;
+    for (size_t i = first; i < size; ++i) {
+        if (data[i] != '\r') {
+            data[to++] = data[i];
             continue;
         }
-        text.push_back('\n');
-        if (i + 1 < block.size() && block[i + 1] == '\n') {
+        data[to++] = '\n';
+        if (i + 1 < size && data[i + 1] == '\n') {
             ++i;
-        } else if (i + 1 == block.size()) {
+        } else if (i + 1 == size) {
             pendingCR = true;
         }
     }
+    return to;
+}
+
+void AppendWithNativeLineEndings(std::string& text, std::string_view block, bool& pendingCR) {
+    const size_t before = text.size();
+    text.append(block);
+    text.resize(before + MakeLineEndingsNative(text.data() + before, block.size(), pendingCR));
 }
 
 // ------------------------------------------------------------ byte offsets
@@ -164,28 +176,43 @@ inline const char* SmartQuoteAt(std::string_view text, size_t i, size_t& len) {
     return nullptr;
 }
 
-// Index of the next of the five characters at or after `i`, or npos. Each
-// of them ends in a byte that is rare in text (0x60, 0xB4, 0x94, 0x9C or
-// 0x9D), so those bytes are looked for sixteen at a time and only a hit is
+// Whether a byte may end one of the five characters: the backtick (0x60)
+// and the last bytes of the others (0xB4, 0x94, 0x9C, 0x9D) are rare in
+// text, so they are looked for many bytes at a time and only a hit is
 // looked at closely.
+inline bool MayEndSmartQuote(unsigned char c) { return c == 0x60 || c == 0xB4 || c == 0x94 || c == 0x9C || c == 0x9D; }
+
+// The start of the first 64-byte stretch of p[i, n) holding a byte that may
+// end one of the five characters, or of the last bytes too few for a
+// stretch. Built twice, for the baseline instruction set and for AVX2
+// (chosen when the program starts), from one source of generic vectors.
+__attribute__((target_clones("avx2", "default"))) size_t SkipPlainStretches(const unsigned char* p, size_t i,
+                                                                            size_t n) {
+    typedef unsigned char Bytes32 __attribute__((vector_size(32)));
+    for (; i + 64 <= n; i += 64) {
+        Bytes32 a, b;
+        std::memcpy(&a, p + i, 32);
+        std::memcpy(&b, p + i + 32, 32);
+        const Bytes32 hit = (a == 0x60) | (a == 0xB4) | (a == 0x94) | ((a & 0xFE) == 0x9C) | (b == 0x60) | (b == 0xB4) |
+                            (b == 0x94) | ((b & 0xFE) == 0x9C);
+        uint64_t words[4];
+        std::memcpy(words, &hit, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0) break;
+    }
+    return i;
+}
+
+// Index of the next of the five characters at or after `i`, or npos.
 size_t NextSmartQuote(std::string_view text, size_t i, size_t& len, const char*& repl) {
-    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     const size_t from = i;
     while (i < n) {
-        for (; i + 16 <= n; i += 16) {
-            Bytes16 v;
-            std::memcpy(&v, p + i, 16);
-            const auto hit = (v == 0x60) | (v == 0xB4) | (v == 0x94) | ((v & 0xFE) == 0x9C);
-            uint64_t half[2];
-            std::memcpy(half, &hit, 16);
-            if ((half[0] | half[1]) != 0) break;
-        }
-        const size_t stop = std::min(n, i + 16);
+        i = SkipPlainStretches(p, i, n);
+        const size_t stop = std::min(n, i + 64);
         for (; i < stop; ++i) {
             const unsigned char c = p[i];
-            if (c != 0x60 && c != 0xB4 && c != 0x94 && c != 0x9C && c != 0x9D) continue;
+            if (!MayEndSmartQuote(c)) continue;
             // The character that this byte ends; it must begin at or after `from`.
             const size_t back = c == 0x60 ? 0 : c == 0xB4 ? 1 : 2;
             if (i < from + back) continue;

@@ -25,10 +25,13 @@ inline constexpr std::string_view SentenceMarks = ".!?";
 inline constexpr bool IsSentenceMark(char c) { return SentenceMarks.find(c) != std::string_view::npos; }
 
 // ---- line endings ----
-// Appends `block` to `text` with every line ending made native: CR LF and a
-// lone CR become LF, as the line reader reads them. `pendingCR` carries a
-// CR that ended the previous block (an LF opening this one belongs to it);
-// start a stream with it False.
+// Makes every line ending of the block data[0, size) native, in place: CR
+// LF and a lone CR become LF, as the line reader reads them. Returns the
+// block's new size (never larger). `pendingCR` carries a CR that ended the
+// previous block (an LF opening this one belongs to it); start a stream
+// with it False.
+size_t MakeLineEndingsNative(char* data, size_t size, bool& pendingCR);
+// The same for a block appended to `text`.
 void AppendWithNativeLineEndings(std::string& text, std::string_view block, bool& pendingCR);
 
 // ---- boundaries and counting (character positions) ----
@@ -113,9 +116,11 @@ void SortCombineFiles(std::vector<FolderItem>& files, bool numberedFirst);
 // Appends the lines of `file` to `out`, each ended by the native line ending
 // (CR LF and a lone CR read as line endings, the last line ended like the
 // others, the five typographic characters made plain). Streams the file in
-// large blocks. `shouldStop` is asked before each block; once it says True
-// nothing further is read or written and the result is False (True: the
-// whole file was copied).
-bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop);
+// large blocks through `buffer`, which a combine keeps from one file to the
+// next. `shouldStop` is asked before each block; once it says True nothing
+// further is read or written and the result is False (True: the whole file
+// was copied).
+bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop,
+                            std::string& buffer);
 
 }  // namespace modTextSplitUtils

@@ -218,45 +218,58 @@ void SortCombineFiles(std::vector<FolderItem>& files, bool numberedFirst) {
 // Copies one file's lines to `out`. What the line reader would give line
 // by line (CR LF and a lone CR read as line endings; the last line ended
 // like every other) is produced a block at a time, so nothing is done per
-// line. A stop is seen before every block.
-bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop) {
+// line. Each block is read into the buffer, made native there and written
+// from there: a byte is copied in and out once, and a block without any of
+// the five typographic characters goes out as it came. A stop is seen
+// before every block.
+bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop,
+                            std::string& buffer) {
     auto in = BinaryInputStream::Open(file);
-    std::string block;
-    std::string text;        // what is read and not yet written: its line endings made native
+    // Room for a block behind the bytes of a character cut off by the last one.
+    constexpr size_t kCarryRoom = 3;
+    if (buffer.size() < kCarryRoom + kBlock) buffer.resize(kCarryRoom + kBlock);
+    char* const data = buffer.data();
+    size_t carried = 0;      // bytes at data[0] of a character whose other bytes are still to come
     bool pendingCR = false;  // the last byte read was a CR: an LF right after it belongs to it
     bool midLine = false;    // what was read of this file does not end a line
     bool atEnd = false;
 
     // Writes the text's whole characters, the five typographic ones made
     // plain; a character cut off at the end waits for the rest of its bytes.
-    auto emitWhole = [&](bool all) {
-        const size_t whole = all ? text.size() : text.size() - Text::IncompleteTailLength(text);
-        const std::string_view part(text.data(), whole);
-        if (NeedsSmartQuoteNormalization(part)) {
-            out.Write(NormalizeSmartQuotes(part));
+    auto emit = [&](std::string_view text) {
+        if (NeedsSmartQuoteNormalization(text)) {
+            out.Write(NormalizeSmartQuotes(text));
         } else {
-            out.Write(part);
+            out.Write(text);
         }
-        text.erase(0, whole);
     };
 
     bool first = true;
     while (!atEnd) {
         if (shouldStop()) return false;
-        in->Read(block, kBlock);
-        if (block.empty()) break;
-        atEnd = block.size() < kBlock;  // a short read is the last one
+        char* const block = data + carried;
+        size_t got = in->ReadInto(block, kBlock);
+        if (got == 0) break;
+        atEnd = got < kBlock;  // a short read is the last one
         // The byte-order mark that opens a file is its signature, not text
-        // of the combined file.
-        const size_t mark = first ? Encodings::ByteOrderMarkLength(block) : 0;
-        first = false;
-        const size_t before = text.size();
-        AppendWithNativeLineEndings(text, std::string_view(block).substr(mark), pendingCR);
-        if (text.size() > before) midLine = text.back() != '\n';
-        emitWhole(false);
+        // of the combined file (nothing is carried into the first block).
+        char* begin = block;
+        if (first) {
+            const size_t mark = Encodings::ByteOrderMarkLength(std::string_view(block, got));
+            begin += mark;
+            got -= mark;
+            first = false;
+        }
+        const size_t made = MakeLineEndingsNative(begin, got, pendingCR);
+        if (made > 0) midLine = begin[made - 1] != '\n';
+        const std::string_view text(begin - carried, carried + made);
+        const size_t whole = text.size() - Text::IncompleteTailLength(text);
+        emit(text.substr(0, whole));
+        carried = text.size() - whole;
+        std::memmove(data, text.data() + whole, carried);
     }
     // A character cut short by the end of the file goes out as it is.
-    emitWhole(true);
+    if (carried > 0) emit(std::string_view(data, carried));
     if (midLine) out.Write(EndOfLine);
     in->Close();
     return true;

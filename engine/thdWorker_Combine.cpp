@@ -70,6 +70,7 @@ void thdWorker::RunCombineJob() {
     JobState->DoneUnits = 0;
 
     const std::optional<unsigned> replacedBits = CombineOutputFile->PermissionBits();
+    std::string buffer;  // one for all the files
     FolderItem partial;
     auto out = CreateBeside(*CombineOutputFile, replacedBits ? 0600 : 0666, partial);
     out->Encoding = "UTF-8";
@@ -80,7 +81,9 @@ void thdWorker::RunCombineJob() {
             const std::string name = file.Name();
             JobState->SetCurrentMessage("Combining " + name);
             Log("Reading " + name);
-            if (!modTextSplitUtils::AppendCombineFileLines(file, *out, [this] { return ShouldStop(); })) break;
+            if (!modTextSplitUtils::AppendCombineFileLines(
+                    file, *out, [this] { return ShouldStop(); }, buffer))
+                break;
             if (CombineAddSeparator && i + 1 < count) out->Write(EndOfLine);
             JobState->DoneUnits = i + 1;
         }

@@ -588,12 +588,13 @@ TEST(AppendCombineFileLines, AStopEndsTheCopyBeforeTheNextBlock) {
     for (int i = 0; i < 40; ++i) text += line;  // about 4 MB of long CR LF lines
     const FolderItem file = tmp.Write("long.txt", text);
     const std::string whole = std::string(100'000, 'x') + "\n";
+    std::string buffer;
     for (const int blocksBeforeStop : {0, 1, 2}) {
         SCOPED_TRACE(blocksBeforeStop);
         auto out = TextOutputStream::Create(tmp.Child("out.txt"));
         int asked = 0;
-        EXPECT_FALSE(
-            modTextSplitUtils::AppendCombineFileLines(file, *out, [&] { return asked++ >= blocksBeforeStop; }));
+        EXPECT_FALSE(modTextSplitUtils::AppendCombineFileLines(
+            file, *out, [&] { return asked++ >= blocksBeforeStop; }, buffer));
         out->Close();
         const std::string got = tmp.Read("out.txt");
         EXPECT_EQ(asked, blocksBeforeStop + 1);
@@ -603,7 +604,8 @@ TEST(AppendCombineFileLines, AStopEndsTheCopyBeforeTheNextBlock) {
             EXPECT_EQ(got.compare(at, whole.size(), whole.substr(0, got.size() - at)), 0);
     }
     auto out = TextOutputStream::Create(tmp.Child("out.txt"));
-    EXPECT_TRUE(modTextSplitUtils::AppendCombineFileLines(file, *out, [] { return false; }));
+    EXPECT_TRUE(modTextSplitUtils::AppendCombineFileLines(
+        file, *out, [] { return false; }, buffer));
     out->Close();
     EXPECT_EQ(tmp.Read("out.txt").size(), 40 * whole.size());
 }
