@@ -1,12 +1,17 @@
 // The worker's frame: shared services, the run event and the split dispatch.
 #include "engine/thdWorker.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
 
 #include "engine/modTextSplitUtils.h"
 #include "platform/core/RuntimeException.h"
+#include "platform/core/Text.h"
 #include "platform/core/TextStreams.h"
 
 thdWorker::~thdWorker() {
@@ -30,70 +35,155 @@ void thdWorker::Log(std::string_view line) { JobState->AppendLog(line); }
 // larger one as it grows, which would hold the text twice for a moment (and
 // touch every byte again). Where the system refuses that much room at once,
 // the buffer grows as it must.
-void thdWorker::ReserveForInput(std::string& text, int64_t inputBytes, size_t blockBytes) {
+void thdWorker::ReserveForInput(InputText& text, int64_t inputBytes, size_t blockBytes) {
     try {
-        text.reserve(static_cast<size_t>(std::max<int64_t>(inputBytes, 0)) + 2 * blockBytes + 8);
+        text.storage.reserve(static_cast<size_t>(std::max<int64_t>(inputBytes, 0)) + 2 * blockBytes + 8);
     } catch (const std::exception&) {
     }
 }
 
-bool thdWorker::StreamInputBlocks(std::string& text, const std::function<void()>& beforeRead,
+char* thdWorker::InputText::Room(size_t bytes) {
+    if (storage.size() < size + bytes) storage.resize(size + bytes);
+    return storage.data() + size;
+}
+
+void thdWorker::InputText::DropFront(size_t bytes) {
+    if (bytes == 0) return;
+    std::memmove(storage.data(), storage.data() + bytes, size - bytes);
+    size -= bytes;
+}
+
+bool thdWorker::StreamInputBlocks(InputText& text, const std::function<void()>& beforeRead,
                                   const std::function<bool(size_t appended)>& onBlock) {
     const FolderItem file = GetSplitInputFile();
     const int64_t total = file.Length() - mPreparedInputTextStart;
-    auto in = TextInputStream::Open(file, mPreparedInputTextStart);
-    in->Encoding = "UTF-8";
+    auto in = BinaryInputStream::Open(file, mPreparedInputTextStart);
     ReserveForInput(text, total, mSplitReadBlockBytes);
+    const size_t block = std::max<size_t>(mSplitReadBlockBytes, 1);
+    // The bytes of a character that the last read cut off: they open the
+    // next block, so a block always ends on a whole character.
+    char cutOff[4];
+    size_t cutOffBytes = 0;
     int64_t done = 0;
-    for (;;) {
-        if (in->EndOfFile() || ShouldStop()) return true;
+    for (bool atEnd = false; !atEnd;) {
+        if (ShouldStop()) return true;
         beforeRead();
-        const size_t got = in->ReadBlock(text, mSplitReadBlockBytes);
-        if (got == 0) return true;
-        const bool goOn = onBlock(got);
-        done += static_cast<int64_t>(got);
+        char* room = text.Room(cutOffBytes + block);
+        std::memcpy(room, cutOff, cutOffBytes);
+        const size_t got = in->ReadInto(room + cutOffBytes, block);
+        atEnd = got < block;  // a short read is the last one
+        const size_t have = cutOffBytes + got;
+        // At the end of the input a cut-off character goes as it is.
+        cutOffBytes = atEnd ? 0 : Text::IncompleteTailLength(std::string_view(room, have));
+        std::memcpy(cutOff, room + have - cutOffBytes, cutOffBytes);
+        const size_t appended = have - cutOffBytes;
+        if (appended == 0) continue;  // a block smaller than a character
+        text.size += appended;
+        const bool goOn = onBlock(appended);
+        done += static_cast<int64_t>(appended);
         UpdateProgress(done, total);
         if (!goOn) return false;
     }
+    return true;
 }
 
-bool thdWorker::SplitInputLines(BinaryInputStream& in, std::string& text, size_t& keepFrom, size_t& lineStart,
-                                bool holdLastLineEnd,
+namespace {
+
+// Finds the line feeds of a text in order, 64 bytes at a time: the places
+// of those in one window of the text are taken as a mask at once, so a
+// line costs a bit scan rather than a search of its own. Windows lie on
+// multiples of 64 from the text's start, so each is looked at once.
+class LineFeedFinder {
+public:
+    static constexpr size_t kNone = std::string::npos;
+
+    // The first line feed in text[from, size), or kNone. The bytes of a
+    // window once looked at must not change until Reset().
+    size_t Next(const char* text, size_t size, size_t from) {
+        for (;;) {
+            if (from >= size) return kNone;
+            const size_t window = from & ~size_t{63};
+            if (!mValid || window != mWindow) {
+                if (window + 64 > size) {
+                    // The last bytes, too few for a window.
+                    const void* lf = std::memchr(text + from, '\n', size - from);
+                    return lf ? static_cast<size_t>(static_cast<const char*>(lf) - text) : kNone;
+                }
+                mWindow = window;
+                mMask = LineFeeds64(text + window);
+                mValid = true;
+            }
+            const uint64_t ahead = mMask >> (from - mWindow);
+            if (ahead != 0) return from + static_cast<size_t>(__builtin_ctzll(ahead));
+            from = mWindow + 64;
+        }
+    }
+    void Reset() { mValid = false; }
+
+private:
+    static uint64_t LineFeeds64(const char* p) {
+#ifdef __SSE2__
+        const __m128i lf = _mm_set1_epi8('\n');
+        const auto part = [&](int k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+        };
+        return part(0) | part(1) << 16 | part(2) << 32 | part(3) << 48;
+#else
+        uint64_t mask = 0;
+        for (int k = 0; k < 64; ++k) mask |= static_cast<uint64_t>(p[k] == '\n') << k;
+        return mask;
+#endif
+    }
+
+    bool mValid = false;
+    size_t mWindow = 0;
+    uint64_t mMask = 0;
+};
+
+}  // namespace
+
+bool thdWorker::SplitInputLines(BinaryInputStream& in, InputText& text, size_t& keepFrom, size_t& lineStart,
+                                bool holdLastLineEnd, int64_t totalBytes, int64_t& doneBytes,
                                 const std::function<bool(size_t lineEnd, size_t next)>& takeLine) {
-    std::string block;
+    const size_t block = std::max<size_t>(mSplitReadBlockBytes, 1);
     size_t scanFrom = 0;  // no line ending lies in [lineStart, scanFrom): a long line is searched once
     bool pendingCR = false;
     bool atEnd = false;
+    LineFeedFinder lineFeeds;
     for (;;) {
         // Only what is written goes: the text still needed and the unsplit
         // text move to the front, once per block.
-        text.erase(0, keepFrom);
+        text.DropFront(keepFrom);
         lineStart -= keepFrom;
         scanFrom -= keepFrom;
         keepFrom = 0;
+        lineFeeds.Reset();
 
         if (atEnd) return true;
         // A stop is seen once per block too, however long the line.
         if (ShouldStop()) return false;
-        in.Read(block, mSplitReadBlockBytes);
-        if (block.empty()) return true;
-        atEnd = block.size() < mSplitReadBlockBytes;  // a short read is the last one
-        modTextSplitUtils::AppendWithNativeLineEndings(text, block, pendingCR);
+        char* room = text.Room(block);
+        const size_t got = in.ReadInto(room, block);
+        if (got == 0) return true;
+        atEnd = got < block;  // a short read is the last one
+        text.size += modTextSplitUtils::MakeLineEndingsNative(room, got, pendingCR);
 
         for (;;) {
             scanFrom = std::max(scanFrom, lineStart);
-            const void* lf = std::memchr(text.data() + scanFrom, '\n', text.size() - scanFrom);
-            if (!lf) {
-                scanFrom = text.size();
+            const size_t lineEnd = lineFeeds.Next(text.data(), text.size, scanFrom);
+            if (lineEnd == LineFeedFinder::kNone) {
+                scanFrom = text.size;
                 break;
             }
-            const auto lineEnd = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
-            if (holdLastLineEnd && lineEnd + 1 == text.size()) {
+            if (holdLastLineEnd && lineEnd + 1 == text.size) {
                 scanFrom = lineEnd;
                 break;
             }
+            doneBytes += static_cast<int64_t>(lineEnd + 1 - lineStart);
             if (!takeLine(lineEnd, lineEnd + 1)) return false;
         }
+        UpdateProgress(doneBytes, totalBytes);
     }
 }
 

@@ -86,28 +86,48 @@ private:
     // The drains and the two packers return False when their method must end:
     // a stop was requested, or a chunk could not be written (an existing
     // file that could not be removed).
+    // Text the splits read the input into: `size` bytes at the front of
+    // `storage`, then room. Blocks are read straight into the room, and the
+    // storage keeps the size it once reached, so memory is never cleared
+    // before a read and a byte is copied into the text only by the read.
+    struct InputText {
+        std::string storage;
+        size_t size = 0;
+
+        const char* data() const { return storage.data(); }
+        std::string_view View() const { return {storage.data(), size}; }
+        // Room for `bytes` more behind the text.
+        char* Room(size_t bytes);
+        // Drops the first `bytes` of the text (what is kept moves to the front).
+        void DropFront(size_t bytes);
+    };
     struct BlockCarry;    // text read but not yet cut off, for the size and character splits
     struct KeywordCarry;  // the same for the keyword split, with its search state
-    // Streams the prepared input in blocks appended to `text`: `beforeRead`
-    // runs before each read, `onBlock` gets the bytes appended and returns
-    // False to end the method; progress follows each block. Stops at the
-    // end of the input or a stop request; returns False when `onBlock` ended it.
-    bool StreamInputBlocks(std::string& text, const std::function<void()>& beforeRead,
+    // Streams the prepared input in blocks of whole characters appended to
+    // `text`: `beforeRead` runs before each read, `onBlock` gets the bytes
+    // appended and returns False to end the method; progress follows each
+    // block. Stops at the end of the input or a stop request; returns False
+    // when `onBlock` ended it.
+    bool StreamInputBlocks(InputText& text, const std::function<void()>& beforeRead,
                            const std::function<bool(size_t appended)>& onBlock);
     // The line splitting the paragraph and chapter splits share. Reads `in`
     // in blocks appended to `text` with their line endings made native, and
     // hands each line ended by LF, text[lineStart, lineEnd), to
-    // `takeLine(lineEnd, next)`, which moves lineStart on to `next`. Once per
-    // block, the text before `keepFrom` is dropped (keepFrom and lineStart
-    // move with it) and a stop is looked for. With `holdLastLineEnd`, a line
-    // ending that is the last byte read so far waits for more input. Returns
-    // False when the method must end (a stop, or takeLine returned False);
-    // True at the end of the input, with text[lineStart, end) not yet taken.
-    bool SplitInputLines(BinaryInputStream& in, std::string& text, size_t& keepFrom, size_t& lineStart,
-                         bool holdLastLineEnd, const std::function<bool(size_t lineEnd, size_t next)>& takeLine);
+    // `takeLine(lineEnd, next)`, which moves lineStart on to `next`.
+    // `doneBytes` counts the bytes of the lines handed over (with their
+    // native line endings). Once per block, the text before `keepFrom` is
+    // dropped (keepFrom and lineStart move with it), a stop is looked for
+    // and progress is set from doneBytes of `totalBytes`. With
+    // `holdLastLineEnd`, a line ending that is the last byte read so far
+    // waits for more input. Returns False when the method must end (a stop,
+    // or takeLine returned False); True at the end of the input, with
+    // text[lineStart, end) not yet taken.
+    bool SplitInputLines(BinaryInputStream& in, InputText& text, size_t& keepFrom, size_t& lineStart,
+                         bool holdLastLineEnd, int64_t totalBytes, int64_t& doneBytes,
+                         const std::function<bool(size_t lineEnd, size_t next)>& takeLine);
     // Gives a buffer that may come to hold the whole input room for all of
     // it at once (see the definition).
-    static void ReserveForInput(std::string& text, int64_t inputBytes, size_t blockBytes);
+    static void ReserveForInput(InputText& text, int64_t inputBytes, size_t blockBytes);
     bool DrainSizeBuffer(BlockCarry& carry, int64_t target, int64_t& number);
     bool DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atEnd, int64_t& number);
     static int64_t ExtendBoundaryForTrailingQuote(std::string_view text, int64_t cut);

@@ -19,21 +19,23 @@
 #include "platform/core/Text.h"
 
 struct thdWorker::BlockCarry {
-    std::string text;
-    size_t start = 0;        // byte offset of the first character not yet cut off
-    int64_t characters = 0;  // characters from `start` on (character split only)
+    InputText text;
+    size_t start = 0;  // byte offset of the first character not yet cut off
+    // Character split: the characters from `start` on are counted once, as
+    // far as the next cut needs and no further; a count that runs into the
+    // end of what has been read goes on from there with the next block.
+    size_t counted = 0;        // bytes from `start` whose characters are counted
+    int64_t countedChars = 0;  // the characters in them (at most the target)
     // Character split: a cut found whose extension over closing quotes and
     // whitespace ran into the end of what has been read. It is kept, so the
     // next block only has to show where the extension stops.
     bool pending = false;
-    size_t pendingCut = 0;        // bytes from `start`, before the extension
-    int64_t pendingCutChars = 0;  // characters before that cut
-    size_t pendingScanned = 0;    // bytes from `start` known to be quotes or whitespace
+    size_t pendingCut = 0;      // bytes from `start`, before the extension
+    size_t pendingScanned = 0;  // bytes from `start` known to be quotes or whitespace
 
-    std::string_view Rest() const { return std::string_view(text).substr(start); }
+    std::string_view Rest() const { return text.View().substr(start); }
     void Compact() {
-        if (start == 0) return;
-        text.erase(0, start);
+        text.DropFront(start);
         start = 0;
     }
 };
@@ -86,7 +88,7 @@ bool thdWorker::DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atE
     for (;;) {
         const std::string_view rest = carry.Rest();
         size_t cut = 0;
-        int64_t cutChars = 0;
+        size_t window = 0;  // the first `target` characters, when counted for this cut
         if (carry.pending) {
             // Only quotes and whitespace since the cut: the extension may go
             // on into text not read yet, unless this is the end of the input.
@@ -96,35 +98,38 @@ bool thdWorker::DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atE
                 return true;
             }
             cut = carry.pendingCut;
-            cutChars = carry.pendingCutChars;
             carry.pending = false;
         } else {
-            if (carry.characters < target || rest.empty()) return true;
+            if (rest.empty()) return true;
+            int64_t wanted = target - carry.countedChars;
+            carry.counted = Text::AdvanceCharacters(rest, carry.counted, wanted);
+            carry.countedChars = target - wanted;
+            if (wanted > 0) return true;  // fewer than `target` characters so far
             if (ShouldStop()) return false;
-            const size_t window = Text::ByteOffsetOfCharacter(rest, target);
+            window = carry.counted;
             const int64_t found = modTextSplitUtils::FindSizeBoundaryBytes(rest.substr(0, window), SplitBoundaryMode);
-            if (found > 0) {
-                cut = static_cast<size_t>(found);
-                // Count only the few characters between the cut and the window's end.
-                cutChars = target - Text::CharacterCount(rest.substr(cut, window - cut));
-            } else {
-                cut = window;
-                cutChars = target;
-            }
+            cut = found > 0 ? static_cast<size_t>(found) : window;
         }
 
         const auto extended = static_cast<size_t>(ExtendBoundaryForTrailingQuote(rest, static_cast<int64_t>(cut)));
         if (!atEnd && extended == rest.size() && cut > 0 && modTextSplitUtils::IsSentenceMark(rest[cut - 1])) {
             carry.pending = true;
             carry.pendingCut = cut;
-            carry.pendingCutChars = cutChars;
             carry.pendingScanned = rest.size();
             return true;
         }
         if (extended == 0) return true;
-        // The extension passes ASCII characters only: bytes are characters.
-        carry.characters -= cutChars + static_cast<int64_t>(extended - cut);
         carry.start += extended;
+        // The characters counted beyond the cut count towards the next one;
+        // only those few between the cut and the window's end are counted
+        // again, to know how many they are.
+        if (extended < window) {
+            carry.counted = window - extended;
+            carry.countedChars = Text::CharacterCount(rest.substr(extended, window - extended));
+        } else {
+            carry.counted = 0;
+            carry.countedChars = 0;
+        }
         if (!WriteChunkText(rest.substr(0, extended), number)) return false;
     }
 }
@@ -147,10 +152,7 @@ void thdWorker::RunSplitByCharacterCount() {
     BlockCarry carry;
     const bool goOn = StreamInputBlocks(
         carry.text, [&] { carry.Compact(); },
-        [&](size_t appended) {
-            carry.characters += Text::CharacterCount(std::string_view(carry.text).substr(carry.text.size() - appended));
-            return DrainCharacterBuffer(carry, target, false, number);
-        });
+        [&](size_t) { return DrainCharacterBuffer(carry, target, false, number); });
     if (goOn && !ShouldStop()) {
         // At the end of the input a cut still waiting for its extension is
         // made where the text ends; what is left after it is the last chunk.

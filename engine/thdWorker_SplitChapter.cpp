@@ -30,15 +30,11 @@ void thdWorker::RunSplitByChapter() {
         regex.emplace(RegEx::Compile(ChapterRegexPattern));
     RegEx* const pattern = regex ? &*regex : nullptr;
 
-    std::string text;  // [chunkStart, lineStart): the current chapter; then unsplit text
+    InputText text;  // [chunkStart, lineStart): the current chapter; then unsplit text
     ReserveForInput(text, totalBytes, mSplitReadBlockBytes);
     size_t chunkStart = 0;
     size_t lineStart = 0;
     int64_t bytesDone = 0;  // the chapter text dealt with, as the rebuilt lines count it
-    // The share done changes only every thousandth of the input, so the
-    // record is updated at that pace rather than once per line.
-    const int64_t progressStep = std::max<int64_t>(1, totalBytes / 2000);
-    int64_t nextProgressAt = 0;
 
     // Deals with one line, text[lineStart, lineEnd), and what follows it up
     // to `next`. False: the split ends here (a stop, or a chunk the writer
@@ -51,22 +47,20 @@ void thdWorker::RunSplitByChapter() {
             if (!Text::IsBlank(chunk) && !WriteChunkText(chunk, number)) return false;
             chunkStart = ChapterKeepHeader ? lineStart : next;
         }
-        bytesDone += static_cast<int64_t>(next - lineStart);
         lineStart = next;
-        if (bytesDone >= nextProgressAt) {
-            UpdateProgress(bytesDone, totalBytes);
-            nextProgressAt = bytesDone + progressStep;
-        }
         return true;
     };
 
-    if (!SplitInputLines(*in, text, chunkStart, lineStart, false, takeLine)) return;
+    if (!SplitInputLines(*in, text, chunkStart, lineStart, false, totalBytes, bytesDone, takeLine)) return;
 
     // The last line, when the input does not end with a line ending.
-    if (lineStart < text.size() && !takeLine(text.size(), text.size())) return;
+    if (lineStart < text.size) {
+        bytesDone += static_cast<int64_t>(text.size - lineStart);
+        if (!takeLine(text.size, text.size)) return;
+    }
     // A chunk never ends with the input's final line ending.
-    size_t end = text.size();
-    if (end > 0 && text[end - 1] == '\n' && lineStart == end) {
+    size_t end = text.size;
+    if (end > 0 && text.data()[end - 1] == '\n' && lineStart == end) {
         --end;
         --bytesDone;
     }

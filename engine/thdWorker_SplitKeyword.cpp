@@ -38,7 +38,7 @@ struct thdWorker::KeywordCarry {
     size_t longest = 0;
     bool keepKeyword = false;
 
-    std::string text;  // the text read since the last compaction
+    InputText text;    // the text read since the last compaction
     size_t start = 0;  // where the chunk being gathered begins
     // No occurrence that counts begins between `start` and `searchFrom`.
     size_t searchFrom = 0;
@@ -47,8 +47,7 @@ struct thdWorker::KeywordCarry {
     bool searchPlaced = false;
 
     void Compact() {
-        if (start == 0) return;
-        text.erase(0, start);
+        text.DropFront(start);
         searchFrom -= std::min(searchFrom, start);
         start = 0;
     }
@@ -57,7 +56,7 @@ struct thdWorker::KeywordCarry {
 bool thdWorker::ProcessKeywordBuffer(KeywordCarry& carry, int64_t& number) {
     const size_t length = carry.keyword.size();
     if (length == 0) return true;  // an empty keyword never matches
-    const std::string& text = carry.text;
+    const std::string_view text = carry.text.View();
     for (;;) {
         if (carry.start >= text.size()) return true;
         if (ShouldStop()) return false;
@@ -131,6 +130,6 @@ void thdWorker::RunSplitByKeyword() {
         carry.text, [&] { carry.Compact(); }, [&](size_t) { return ProcessKeywordBuffer(carry, number); });
     // The text after the last occurrence is the last chunk, unless the
     // split was stopped or a chunk could not be written.
-    if (goOn && !ShouldStop() && carry.start < carry.text.size())
-        WriteChunkText(std::string_view(carry.text).substr(carry.start), number);
+    if (goOn && !ShouldStop() && carry.start < carry.text.size)
+        WriteChunkText(carry.text.View().substr(carry.start), number);
 }

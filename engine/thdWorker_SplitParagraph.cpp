@@ -65,44 +65,47 @@ void thdWorker::RunSplitByParagraph() {
     // made native as text enters (CR LF and a lone CR end a line, as the
     // line reader has it), and the line that ends the input gets no line
     // ending, as a line read last would not have one.
-    std::string text;
+    InputText text;
     ReserveForInput(text, total, mSplitReadBlockBytes);
     size_t paragraphStart = 0;
     size_t lineStart = 0;
     int64_t blankRun = 0;
-    int64_t bytesRead = 0;
+    int64_t bytesRead = 0;  // of the lines dealt with, as rebuilt
 
     // Deals with the line text[lineStart, lineEnd) whose rebuilt form runs
-    // to `next`. False: the split ends (a stop, or a chunk that could not be
-    // written).
+    // to `next`. False: the split ends (a chunk that could not be written,
+    // also because a stop was requested; a stop is looked for once per
+    // block as well).
     auto takeLine = [&](size_t lineEnd, size_t next) {
-        if (ShouldStop()) return false;
-        const bool blank = Text::IsBlank(std::string_view(text).substr(lineStart, lineEnd - lineStart));
+        const bool blank = Text::IsBlank(text.View().substr(lineStart, lineEnd - lineStart));
         blankRun = blank ? blankRun + 1 : 0;
         const bool paragraphBreak = ParagraphMode == ParagraphModes::TwoOrMoreNewlines ? blankRun > 1 : blank;
-        bytesRead += static_cast<int64_t>(next - lineStart);
         lineStart = next;
         if (paragraphBreak) {
-            const std::string_view paragraph = std::string_view(text).substr(paragraphStart, next - paragraphStart);
+            const std::string_view paragraph = text.View().substr(paragraphStart, next - paragraphStart);
             paragraphStart = next;
             blankRun = 0;
             if (!ProcessParagraph(paragraph, pendingChunk, maxBytes, number)) return false;
         }
-        UpdateProgress(bytesRead, total);
         return true;
     };
 
     // A line ending that is the last byte read so far may be the input's
     // last: that line waits until more is read or the input ends.
-    if (!SplitInputLines(*in, text, paragraphStart, lineStart, true, takeLine)) return;
+    if (!SplitInputLines(*in, text, paragraphStart, lineStart, true, total, bytesRead, takeLine)) return;
 
     // The line that ends the input, without its line ending.
-    const size_t end = (!text.empty() && text.back() == '\n') ? text.size() - 1 : text.size();
-    if ((lineStart < end || end < text.size()) && !takeLine(end, end)) return;
+    const std::string_view all = text.View();
+    const size_t end = (!all.empty() && all.back() == '\n') ? all.size() - 1 : all.size();
+    if (lineStart < end || end < all.size()) {
+        bytesRead += static_cast<int64_t>(end - lineStart);
+        if (!takeLine(end, end)) return;
+        UpdateProgress(bytesRead, total);
+    }
     // After a stop, or a chunk that could not be written, nothing more is
     // written: text is never dropped from the middle of the output.
     if (ShouldStop()) return;
-    const std::string_view paragraph = std::string_view(text).substr(paragraphStart, end - paragraphStart);
+    const std::string_view paragraph = all.substr(paragraphStart, end - paragraphStart);
     if (ProcessParagraph(paragraph, pendingChunk, maxBytes, number) && !pendingChunk.empty())
         WriteChunkText(pendingChunk, number);
     in->Close();

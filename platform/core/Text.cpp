@@ -1,5 +1,9 @@
 #include "platform/core/Text.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -25,7 +29,9 @@ std::string_view Trim(std::string_view s) {
     return s.substr(0, e);
 }
 
-bool IsBlank(std::string_view s) { return std::all_of(s.begin(), s.end(), IsTrimSpace); }
+bool IsBlank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return IsTrimSpace(c); });
+}
 
 int64_t ToInteger(std::string_view s) {
     std::string_view digits = s;
@@ -45,14 +51,36 @@ int64_t ToInteger(std::string_view s) {
 }
 
 namespace {
-// Number of characters that begin in the eight bytes at p (bytes that are
-// not 10xxxxxx continuation bytes).
-inline int CharactersInWord(const char* p) {
+// Characters are counted as the bytes that are not continuation bytes
+// (10xxxxxx). The counting never calls a population count: the baseline
+// x86-64 instruction set has none, and the library's stand-in for it would
+// cost more than the rest of the loop.
+#ifdef __SSE2__
+// 0xFF in each lane whose byte is a continuation byte: as signed bytes,
+// they are the ones below -64.
+inline __m128i ContinuationLanes(const char* p) {
+    return _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(-64));
+}
+// The sum of the sixteen byte lanes.
+inline int64_t SumOfLanes(__m128i lanes) {
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+}
+// Continuation bytes among the 64 at p.
+inline int64_t ContinuationBytesIn64(const char* p) {
+    const __m128i minus = _mm_add_epi8(_mm_add_epi8(ContinuationLanes(p), ContinuationLanes(p + 16)),
+                                       _mm_add_epi8(ContinuationLanes(p + 32), ContinuationLanes(p + 48)));
+    return SumOfLanes(_mm_sub_epi8(_mm_setzero_si128(), minus));
+}
+#else
+// Continuation bytes among the eight at p, summed by one multiplication.
+inline int64_t ContinuationBytesIn8(const char* p) {
     uint64_t w;
     __builtin_memcpy(&w, p, 8);
-    const uint64_t continuation = w & ~(w << 1) & 0x8080808080808080ULL;
-    return 8 - __builtin_popcountll(continuation);
+    const uint64_t marks = (w & ~(w << 1) & 0x8080808080808080ULL) >> 7;
+    return static_cast<int64_t>((marks * 0x0101010101010101ULL) >> 56);
 }
+#endif
 }  // namespace
 
 size_t IncompleteTailLength(std::string_view s) {
@@ -66,29 +94,59 @@ size_t IncompleteTailLength(std::string_view s) {
 }
 
 int64_t CharacterCount(std::string_view s) {
-    int64_t n = 0;
+    const char* p = s.data();
+    const size_t n = s.size();
     size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) n += CharactersInWord(s.data() + i);
-    for (; i < s.size(); ++i) n += !IsContinuationByte(static_cast<unsigned char>(s[i]));
+    int64_t continuation = 0;
+#ifdef __SSE2__
+    while (i + 16 <= n) {
+        // Up to 255 blocks are counted in the byte lanes before they overflow.
+        const size_t end = i + 16 * std::min<size_t>((n - i) / 16, 255);
+        __m128i minus = _mm_setzero_si128();
+        for (; i < end; i += 16) minus = _mm_add_epi8(minus, ContinuationLanes(p + i));
+        continuation += SumOfLanes(_mm_sub_epi8(_mm_setzero_si128(), minus));
+    }
+#else
+    for (; i + 8 <= n; i += 8) continuation += ContinuationBytesIn8(p + i);
+#endif
+    for (; i < n; ++i) continuation += IsContinuationByte(static_cast<unsigned char>(p[i]));
+    return static_cast<int64_t>(n) - continuation;
+}
+
+size_t AdvanceCharacters(std::string_view s, size_t from, int64_t& chars) {
+    const char* p = s.data();
+    const size_t n = s.size();
+    size_t i = std::min(from, n);
+    // Whole stretches while they begin no more characters than are to be
+    // passed: the place wanted, a character's start, lies beyond them.
+#ifdef __SSE2__
+    constexpr size_t kStretch = 64;
+    while (i + kStretch <= n) {
+        const int64_t starts = static_cast<int64_t>(kStretch) - ContinuationBytesIn64(p + i);
+        if (starts > chars) break;
+        chars -= starts;
+        i += kStretch;
+    }
+#else
+    constexpr size_t kStretch = 8;
+    while (i + kStretch <= n) {
+        const int64_t starts = static_cast<int64_t>(kStretch) - ContinuationBytesIn8(p + i);
+        if (starts > chars) break;
+        chars -= starts;
+        i += kStretch;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (IsContinuationByte(static_cast<unsigned char>(p[i]))) continue;
+        if (chars <= 0) return i;
+        --chars;
+    }
     return n;
 }
 
 size_t ByteOffsetOfCharacter(std::string_view s, int64_t chars) {
     if (chars <= 0) return 0;
-    size_t i = 0;
-    // Whole words while they cannot hold the last character wanted, so the
-    // cut always lands after a character's last byte.
-    while (i + 8 <= s.size() && chars > 8) {
-        chars -= CharactersInWord(s.data() + i);
-        i += 8;
-        while (i < s.size() && IsContinuationByte(static_cast<unsigned char>(s[i]))) ++i;
-    }
-    while (i < s.size() && chars > 0) {
-        i += 1;
-        while (i < s.size() && IsContinuationByte(static_cast<unsigned char>(s[i]))) ++i;
-        --chars;
-    }
-    return i;
+    return AdvanceCharacters(s, 0, chars);
 }
 
 namespace {

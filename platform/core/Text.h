@@ -37,6 +37,11 @@ size_t IncompleteTailLength(std::string_view s);
 int64_t CharacterCount(std::string_view s);
 // Byte offset just after the first `chars` characters (clamped to the text).
 size_t ByteOffsetOfCharacter(std::string_view s, int64_t chars);
+// Moves from byte offset `from` (a character's start) over `chars`
+// characters, or to the end of the text when it holds fewer, and returns
+// the byte offset reached; `chars` is left with the number not passed (0
+// when all were). A count can thus be resumed as more text arrives.
+size_t AdvanceCharacters(std::string_view s, size_t from, int64_t& chars);
 
 // Lower-cases the letters whose lower case takes as many bytes: ASCII,
 // Latin-1, Latin Extended-A, Greek and Cyrillic. Every other character is

@@ -144,30 +144,6 @@ bool TextInputStream::EndOfFile() {
     return !Fill();
 }
 
-size_t TextInputStream::ReadBlock(std::string& out, size_t bytes) {
-    if (bytes == 0) bytes = 1;
-    if (mBuf.size() < bytes + 4) mBuf.resize(bytes + 4);
-    // Have the whole block and the bytes of a character that may straddle it.
-    while (mEnd - mPos < bytes + 4 && Fill()) {
-    }
-    size_t avail = mEnd - mPos;
-    if (avail == 0) return 0;
-    size_t n = std::min(bytes, avail);
-    if (n < avail) {
-        size_t back = n;
-        while (back > 0 && Text::IsContinuationByte(static_cast<unsigned char>(mBuf[mPos + back]))) --back;
-        if (back > 0) {
-            n = back;
-        } else {
-            // The block is smaller than one character: take that character whole.
-            n = std::min<size_t>(avail, Text::Utf8SequenceLength(static_cast<unsigned char>(mBuf[mPos])));
-        }
-    }
-    out.append(mBuf.data() + mPos, n);
-    mPos += n;
-    return n;
-}
-
 std::string TextInputStream::Read(int64_t count) {
     std::string out;
     while (count > 0) {

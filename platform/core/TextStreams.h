@@ -50,9 +50,6 @@ public:
     bool EndOfFile();
     // The next `count` characters (fewer at the end); never splits a character.
     std::string Read(int64_t count);
-    // Appends about `bytes` bytes, ending on a whole character, to `out`;
-    // returns the number of bytes appended (0 at the end of the file).
-    size_t ReadBlock(std::string& out, size_t bytes);
     // The next line without its line ending; LF, CR LF and a lone CR end a line.
     std::string ReadLine();
     // The same, into `line` (replacing its content), reusing its storage.

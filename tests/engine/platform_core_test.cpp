@@ -83,26 +83,6 @@ TEST(TextInputStream, ReadNeverSplitsACharacter) {
     EXPECT_EQ(in->Read(5), "");
 }
 
-TEST(TextInputStream, ReadBlockEndsOnAWholeCharacter) {
-    TempDir dir;
-    std::string text;
-    for (int i = 0; i < 1000; ++i)
-        text += "\xF0\x9F\x98\x80"
-                "ab\xC3\xA9";
-    auto in = TextInputStream::Open(dir.Write("f.txt", text));
-    std::string all;
-    for (size_t block : {1, 2, 3, 5, 7, 4096, 1 << 20}) {
-        std::string piece;
-        size_t n = in->ReadBlock(piece, block);
-        ASSERT_EQ(n, piece.size());
-        EXPECT_TRUE(Encodings::IsValidUTF8(piece)) << block;
-        all += piece;
-    }
-    EXPECT_EQ(all, text);
-    std::string rest;
-    EXPECT_EQ(in->ReadBlock(rest, 10), 0u);
-}
-
 TEST(TextInputStream, AReadErrorRaisesInsteadOfEndingTheFile) {
     TempDir dir;
     FolderItem file = dir.Write("f.txt", "line\n");
