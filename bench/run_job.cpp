@@ -226,9 +226,10 @@ int main(int argc, char** argv) {
             // What the window's Cancel button does.
             if (job->RequestCancel("Cancellation requested...")) cancelledAt = Clock::now();
         }
-        // Watched closely once a stop is requested, so the figure is exact
-        // to about a millisecond.
-        std::this_thread::sleep_for(std::chrono::milliseconds(cancelledAt || cancelAfterMs >= 0 ? 1 : 20));
+        // Watched every millisecond, so that a job's time is its own to
+        // about a millisecond (and a cancel's latency too), not rounded up
+        // to the next look.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     worker->Join();
     Print(latency);
