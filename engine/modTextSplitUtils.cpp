@@ -183,23 +183,38 @@ inline const char* SmartQuoteAt(std::string_view text, size_t i, size_t& len) {
 inline bool MayEndSmartQuote(unsigned char c) { return c == 0x60 || c == 0xB4 || c == 0x94 || c == 0x9C || c == 0x9D; }
 
 // The start of the first 64-byte stretch of p[i, n) holding a byte that may
-// end one of the five characters, or of the last bytes too few for a
-// stretch. Built twice, for the baseline instruction set and for AVX2
-// (chosen when the program starts), from one source of generic vectors.
-__attribute__((target_clones("avx2", "default"))) size_t SkipPlainStretches(const unsigned char* p, size_t i,
-                                                                            size_t n) {
+// end one of the five characters (or, `withCR`, a carriage return), or of
+// the last bytes too few for a stretch. One source of generic vectors,
+// built twice: for the baseline instruction set and for AVX2, which is used
+// when the processor has it.
+template <bool withCR>
+__attribute__((always_inline)) inline size_t SkipPlainStretchesWith(const unsigned char* p, size_t i, size_t n) {
     typedef unsigned char Bytes32 __attribute__((vector_size(32)));
     for (; i + 64 <= n; i += 64) {
         Bytes32 a, b;
         std::memcpy(&a, p + i, 32);
         std::memcpy(&b, p + i + 32, 32);
-        const Bytes32 hit = (a == 0x60) | (a == 0xB4) | (a == 0x94) | ((a & 0xFE) == 0x9C) | (b == 0x60) | (b == 0xB4) |
-                            (b == 0x94) | ((b & 0xFE) == 0x9C);
+        Bytes32 hit = (a == 0x60) | (a == 0xB4) | (a == 0x94) | ((a & 0xFE) == 0x9C) | (b == 0x60) | (b == 0xB4) |
+                      (b == 0x94) | ((b & 0xFE) == 0x9C);
+        if constexpr (withCR) hit |= (a == '\r') | (b == '\r');
         uint64_t words[4];
         std::memcpy(words, &hit, 32);
         if ((words[0] | words[1] | words[2] | words[3]) != 0) break;
     }
     return i;
+}
+#if defined(__x86_64__)
+template <bool withCR>
+__attribute__((target("avx2"))) size_t SkipPlainStretchesAvx2(const unsigned char* p, size_t i, size_t n) {
+    return SkipPlainStretchesWith<withCR>(p, i, n);
+}
+#endif
+template <bool withCR>
+size_t SkipPlainStretches(const unsigned char* p, size_t i, size_t n) {
+#if defined(__x86_64__)
+    if (System::ProcessorHasAvx2()) return SkipPlainStretchesAvx2<withCR>(p, i, n);
+#endif
+    return SkipPlainStretchesWith<withCR>(p, i, n);
 }
 
 // Index of the next of the five characters at or after `i`, or npos.
@@ -208,7 +223,7 @@ size_t NextSmartQuote(std::string_view text, size_t i, size_t& len, const char*&
     const size_t n = text.size();
     const size_t from = i;
     while (i < n) {
-        i = SkipPlainStretches(p, i, n);
+        i = SkipPlainStretches<false>(p, i, n);
         const size_t stop = std::min(n, i + 64);
         for (; i < stop; ++i) {
             const unsigned char c = p[i];
@@ -222,6 +237,13 @@ size_t NextSmartQuote(std::string_view text, size_t i, size_t& len, const char*&
     return std::string_view::npos;
 }
 }  // namespace
+
+bool HoldsLineEndingOrSmartQuoteToChange(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = SkipPlainStretches<true>(p, 0, text.size()); i < text.size(); ++i)
+        if (p[i] == '\r' || MayEndSmartQuote(p[i])) return true;
+    return false;
+}
 
 bool NeedsSmartQuoteNormalization(std::string_view text) {
     size_t len;

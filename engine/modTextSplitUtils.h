@@ -61,6 +61,10 @@ int64_t PercentFromBytes(int64_t done, int64_t total);
 std::string NormalizeSmartQuotes(std::string_view text);
 // True when the text holds any of the five characters NormalizeSmartQuotes replaces.
 bool NeedsSmartQuoteNormalization(std::string_view text);
+// False when the text holds no carriage return and no byte that can end one
+// of the five characters: such text needs neither its line endings made
+// native nor NormalizeSmartQuotes. (True says only that it may.)
+bool HoldsLineEndingOrSmartQuoteToChange(std::string_view text);
 
 // ---- chunk names ----
 std::string FormatOutputFileName(std::string_view baseName, int64_t number, int64_t namingMode);

@@ -260,11 +260,18 @@ bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
             got -= mark;
             first = false;
         }
-        const size_t made = MakeLineEndingsNative(begin, got, pendingCR);
+        // Most blocks hold nothing to change: one look says so, and they go
+        // out as they came.
+        const bool plain = !pendingCR && !HoldsLineEndingOrSmartQuoteToChange(std::string_view(begin, got));
+        const size_t made = plain ? got : MakeLineEndingsNative(begin, got, pendingCR);
         if (made > 0) midLine = begin[made - 1] != '\n';
         const std::string_view text(begin - carried, carried + made);
         const size_t whole = text.size() - Text::IncompleteTailLength(text);
-        emit(text.substr(0, whole));
+        if (plain) {
+            out.Write(text.substr(0, whole));
+        } else {
+            emit(text.substr(0, whole));
+        }
         carried = text.size() - whole;
         std::memmove(data, text.data() + whole, carried);
     }

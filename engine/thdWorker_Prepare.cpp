@@ -77,11 +77,6 @@ constexpr char kOverlong4 = 1 << 6;     // F0 80..8F
 constexpr char kTwoConts = -128;        // a continuation after a continuation (bit 7)
 constexpr char kCarry = kTooShort | kTooLong | kTwoConts;
 
-inline bool ProcessorHasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 #define PARCELOR_AVX2 __attribute__((target("avx2")))
 
 // A table of sixteen entries, once for each half of the register.
@@ -263,7 +258,7 @@ private:
     size_t ScanValid(const unsigned char* p, size_t n, bool last) {
         size_t i = 0;
 #if defined(__x86_64__)
-        if (validation::ProcessorHasAvx2()) i = validation::ValidStretchesAvx2(p, n, facts.needsNormalization);
+        if (System::ProcessorHasAvx2()) i = validation::ValidStretchesAvx2(p, n, facts.needsNormalization);
 #endif
         while (i < n) {
             i = SkipAscii(p, i, n);

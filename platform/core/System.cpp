@@ -37,6 +37,15 @@ void DebugLog(std::string_view text) {
     }
 }
 
+bool ProcessorHasAvx2() {
+#if defined(__x86_64__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
 void SetCommandLine(int argc, char** argv) {
     std::lock_guard<std::mutex> lock(gCommandLineMutex);
     gCommandLine.assign(argv, argv + argc);

@@ -13,6 +13,10 @@ namespace System {
 int64_t Ticks();
 // Writes the text to standard error in one write.
 void DebugLog(std::string_view text);
+// True when the processor has the AVX2 instructions, which the loops that
+// look at every byte of a large input use where they can; the baseline
+// x86-64 instruction set lacks them.
+bool ProcessorHasAvx2();
 // The program's command line as given to main (the program name first).
 void SetCommandLine(int argc, char** argv);
 const std::vector<std::string>& CommandLine();
