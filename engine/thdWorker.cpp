@@ -143,10 +143,19 @@ private:
 
 }  // namespace
 
-bool thdWorker::SplitInputLines(BinaryInputStream& in, InputText& text, size_t& keepFrom, size_t& lineStart,
-                                bool holdLastLineEnd, int64_t totalBytes, int64_t& doneBytes,
-                                const std::function<bool(size_t lineEnd, size_t next)>& takeLine) {
+bool thdWorker::ReadBlockOfLines(BinaryInputStream& in, InputText& text, bool& pendingCR, bool& atEnd) const {
     const size_t block = std::max<size_t>(mSplitReadBlockBytes, 1);
+    char* room = text.Room(block);
+    const size_t got = in.ReadInto(room, block);
+    atEnd = got < block;  // a short read is the last one
+    if (got == 0) return false;
+    text.size += modTextSplitUtils::MakeLineEndingsNative(room, got, pendingCR);
+    return true;
+}
+
+bool thdWorker::SplitInputLines(BinaryInputStream& in, InputText& text, size_t& keepFrom, size_t& lineStart,
+                                int64_t totalBytes, int64_t& doneBytes,
+                                const std::function<bool(size_t lineEnd, size_t next)>& takeLine) {
     size_t scanFrom = 0;  // no line ending lies in [lineStart, scanFrom): a long line is searched once
     bool pendingCR = false;
     bool atEnd = false;
@@ -163,21 +172,13 @@ bool thdWorker::SplitInputLines(BinaryInputStream& in, InputText& text, size_t& 
         if (atEnd) return true;
         // A stop is seen once per block too, however long the line.
         if (ShouldStop()) return false;
-        char* room = text.Room(block);
-        const size_t got = in.ReadInto(room, block);
-        if (got == 0) return true;
-        atEnd = got < block;  // a short read is the last one
-        text.size += modTextSplitUtils::MakeLineEndingsNative(room, got, pendingCR);
+        if (!ReadBlockOfLines(in, text, pendingCR, atEnd)) return true;
 
         for (;;) {
             scanFrom = std::max(scanFrom, lineStart);
             const size_t lineEnd = lineFeeds.Next(text.data(), text.size, scanFrom);
             if (lineEnd == LineFeedFinder::kNone) {
                 scanFrom = text.size;
-                break;
-            }
-            if (holdLastLineEnd && lineEnd + 1 == text.size) {
-                scanFrom = lineEnd;
                 break;
             }
             doneBytes += static_cast<int64_t>(lineEnd + 1 - lineStart);

@@ -110,20 +110,22 @@ private:
     // when `onBlock` ended it.
     bool StreamInputBlocks(InputText& text, const std::function<void()>& beforeRead,
                            const std::function<bool(size_t appended)>& onBlock);
-    // The line splitting the paragraph and chapter splits share. Reads `in`
-    // in blocks appended to `text` with their line endings made native, and
-    // hands each line ended by LF, text[lineStart, lineEnd), to
-    // `takeLine(lineEnd, next)`, which moves lineStart on to `next`.
-    // `doneBytes` counts the bytes of the lines handed over (with their
-    // native line endings). Once per block, the text before `keepFrom` is
-    // dropped (keepFrom and lineStart move with it), a stop is looked for
-    // and progress is set from doneBytes of `totalBytes`. With
-    // `holdLastLineEnd`, a line ending that is the last byte read so far
-    // waits for more input. Returns False when the method must end (a stop,
-    // or takeLine returned False); True at the end of the input, with
-    // text[lineStart, end) not yet taken.
+    // Reads the next block of `in` behind `text`, its line endings made
+    // native as it comes (CR LF and a lone CR become LF, as the line reader
+    // has them; `pendingCR` carries a CR that ended the last block). False
+    // when nothing was left to read; `atEnd` turns True with the last block.
+    bool ReadBlockOfLines(BinaryInputStream& in, InputText& text, bool& pendingCR, bool& atEnd) const;
+    // The line splitting of the chapter split. Reads `in` in blocks through
+    // ReadBlockOfLines and hands each line ended by LF, text[lineStart,
+    // lineEnd), to `takeLine(lineEnd, next)`, which moves lineStart on to
+    // `next`. `doneBytes` counts the bytes of the lines handed over (with
+    // their native line endings). Once per block, the text before `keepFrom`
+    // is dropped (keepFrom and lineStart move with it), a stop is looked for
+    // and progress is set from doneBytes of `totalBytes`. Returns False when
+    // the method must end (a stop, or takeLine returned False); True at the
+    // end of the input, with text[lineStart, end) not yet taken.
     bool SplitInputLines(BinaryInputStream& in, InputText& text, size_t& keepFrom, size_t& lineStart,
-                         bool holdLastLineEnd, int64_t totalBytes, int64_t& doneBytes,
+                         int64_t totalBytes, int64_t& doneBytes,
                          const std::function<bool(size_t lineEnd, size_t next)>& takeLine);
     // Gives a buffer that may come to hold the whole input room for all of
     // it at once (see the definition).

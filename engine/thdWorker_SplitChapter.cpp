@@ -51,7 +51,7 @@ void thdWorker::RunSplitByChapter() {
         return true;
     };
 
-    if (!SplitInputLines(*in, text, chunkStart, lineStart, false, totalBytes, bytesDone, takeLine)) return;
+    if (!SplitInputLines(*in, text, chunkStart, lineStart, totalBytes, bytesDone, takeLine)) return;
 
     // The last line, when the input does not end with a line ending.
     if (lineStart < text.size) {

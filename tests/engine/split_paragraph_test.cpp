@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,83 @@ TEST(SplitParagraph, PackingUpToTheMaximum) {
         std::string joined;
         for (const auto& t : job.Texts()) joined += t;
         EXPECT_EQ(joined, c.input.ends_with("\n\n") ? c.input.substr(0, c.input.size() - 1) : c.input);
+    }
+}
+
+// The split reads only the blank lines closely and passes over the lines
+// between them whole; on random text of every kind of line, read in blocks
+// of every size, it must cut exactly where a line-by-line reading does.
+TEST(SplitParagraph, CutsWhereALineByLineReadingDoes) {
+    // The chunks a line-by-line reading gives: line endings made native,
+    // the last line without its line ending, a paragraph ended by a blank
+    // line (two in a row for TwoOrMoreNewlines), paragraphs packed up to
+    // the maximum, blank ones dropped.
+    auto model = [](std::string text, int64_t mode, int64_t maxBytes) {
+        std::string folded;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\r') {
+                folded += text[i];
+                continue;
+            }
+            folded += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        }
+        if (!folded.empty() && folded.back() == '\n') folded.pop_back();
+        std::vector<std::string> paragraphs;
+        std::string paragraph;
+        int blankRun = 0;
+        for (size_t at = 0; at <= folded.size();) {
+            const size_t lf = std::min(folded.find('\n', at), folded.size());
+            const std::string line = folded.substr(at, lf - at);
+            const bool last = lf == folded.size();
+            paragraph += line + (last ? "" : "\n");
+            const bool blank = line.find_first_not_of(" \t\v\f") == std::string::npos;
+            blankRun = blank ? blankRun + 1 : 0;
+            if (mode == TwoOrMoreNewlines ? blankRun > 1 : blank) {
+                paragraphs.push_back(paragraph);
+                paragraph.clear();
+                blankRun = 0;
+            }
+            at = lf + 1;
+        }
+        paragraphs.push_back(paragraph);
+        std::vector<std::string> chunks;
+        std::string pending;
+        for (const std::string& p : paragraphs) {
+            if (p.find_first_not_of(" \t\n\r\v\f") == std::string::npos) continue;
+            if (maxBytes <= 0) {
+                chunks.push_back(p);
+                continue;
+            }
+            if (!pending.empty() && static_cast<int64_t>(pending.size() + p.size()) > maxBytes) {
+                chunks.push_back(pending);
+                pending.clear();
+            }
+            pending += p;
+            if (static_cast<int64_t>(pending.size()) >= maxBytes) {
+                chunks.push_back(pending);
+                pending.clear();
+            }
+        }
+        if (!pending.empty()) chunks.push_back(pending);
+        return chunks;
+    };
+    const char* const pieces[] = {"word", "an other", " ",    "\t", "\v",       "\f",           "\n",
+                                  "\n",   "\n",       "\r\n", "\r", "\xC2\xA0", "\xE2\x82\xAC", "."};
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::string input;
+        const size_t count = random() % 120;
+        for (size_t k = 0; k < count; ++k) input += pieces[random() % std::size(pieces)];
+        const int64_t mode = round % 2 == 0 ? OneOrMoreNewlines : TwoOrMoreNewlines;
+        const int64_t maxKB = round % 3 == 0 ? 0 : 1;
+        const size_t block = std::vector<size_t>{1, 2, 3, 5, 17, 64, 0}[round % 7];
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(input) << ", mode " << mode << ", maximum " << maxKB
+                                        << " KB, block " << block);
+        SplitJobFixture job(input, SplitByParagraph);
+        if (block) job.SetReadBlockBytes(block);
+        Configure(job, mode, maxKB).Run();
+        EXPECT_EQ(job.Texts(), model(input, mode, maxKB * 1024));
     }
 }
 
