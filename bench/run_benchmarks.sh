@@ -149,6 +149,9 @@ bench "Windows-1252 prepare" 1.0 setup_prepare \
 
 rm -rf "$WORK"
 
+# The loops with the disk out of the way: outputs in memory.
+bash "$ROOT/bench/run_memory_benchmarks.sh" "$BUILD_DIR" | tee -a "$RESULTS"
+
 # The window's log area filling with one line per chunk of a long job.
 if [ -x "$BUILD_DIR/bench/log_append" ]; then
     "$BUILD_DIR/bench/log_append" 2>/dev/null | tee -a "$RESULTS"
