@@ -16,6 +16,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -148,6 +149,7 @@ void thdWorker::RunSplitByParagraph() {
     ReserveForInput(text, total, mSplitReadBlockBytes);
     size_t paragraphStart = 0;
     size_t lineStart = 0;
+    size_t scanFrom = 0;  // no line feed lies in [lineStart, scanFrom): a long line is searched once
     // The blank lines in a row that end at lastBlankEnd (the start of the
     // line after them); a paragraph break starts the count again.
     int64_t blankRun = 0;
@@ -174,6 +176,7 @@ void thdWorker::RunSplitByParagraph() {
         // text not looked at move to the front, once per block.
         text.DropFront(paragraphStart);
         lineStart -= paragraphStart;
+        scanFrom -= paragraphStart;
         lastBlankEnd = lastBlankEnd >= paragraphStart ? lastBlankEnd - paragraphStart : std::string::npos;
         dropped += static_cast<int64_t>(paragraphStart);
         paragraphStart = 0;
@@ -188,8 +191,11 @@ void thdWorker::RunSplitByParagraph() {
         const char* t = text.data();
         size_t limit = text.size;
         if (t[limit - 1] == '\n') --limit;
-        const void* last = limit > lineStart ? ::memrchr(t + lineStart, '\n', limit - lineStart) : nullptr;
-        if (last == nullptr) continue;
+        const void* last = limit > scanFrom ? ::memrchr(t + scanFrom, '\n', limit - scanFrom) : nullptr;
+        if (last == nullptr) {
+            scanFrom = std::max(scanFrom, limit);
+            continue;
+        }
         const size_t linesEnd = static_cast<size_t>(static_cast<const char*>(last) - t) + 1;
         for (size_t p = lineStart; p < linesEnd;) {
             // The line at lineStart, and every line after it that may be blank.
@@ -201,6 +207,7 @@ void thdWorker::RunSplitByParagraph() {
             p = NextBlankLineCandidate(t, p + 1, linesEnd);
         }
         lineStart = linesEnd;
+        scanFrom = limit;  // the line feed found was the last before it
         UpdateProgress(dropped + static_cast<int64_t>(lineStart), total);
     }
 
