@@ -14,9 +14,7 @@
 namespace modTextSplitUtils {
 namespace {
 
-// Read a block at a time, few enough bytes that a block is still in the
-// processor's cache when it is looked at and written out again.
-constexpr size_t kBlock = size_t{128} << 10;
+constexpr size_t kBlock = 1 << 20;
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

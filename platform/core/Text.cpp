@@ -66,15 +66,17 @@ inline int64_t SumOfLanes(__m128i lanes) {
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
     return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
-// Continuation bytes among the 64 at p.
-inline int64_t ContinuationBytesIn64(const char* p) {
+// Continuation bytes among the kStretch at p.
+constexpr size_t kStretch = 64;
+inline int64_t ContinuationBytesInStretch(const char* p) {
     const __m128i minus = _mm_add_epi8(_mm_add_epi8(ContinuationLanes(p), ContinuationLanes(p + 16)),
                                        _mm_add_epi8(ContinuationLanes(p + 32), ContinuationLanes(p + 48)));
     return SumOfLanes(_mm_sub_epi8(_mm_setzero_si128(), minus));
 }
 #else
-// Continuation bytes among the eight at p, summed by one multiplication.
-inline int64_t ContinuationBytesIn8(const char* p) {
+// Continuation bytes among the kStretch at p, summed by one multiplication.
+constexpr size_t kStretch = 8;
+inline int64_t ContinuationBytesInStretch(const char* p) {
     uint64_t w;
     __builtin_memcpy(&w, p, 8);
     const uint64_t marks = (w & ~(w << 1) & 0x8080808080808080ULL) >> 7;
@@ -107,7 +109,7 @@ int64_t CharacterCount(std::string_view s) {
         continuation += SumOfLanes(_mm_sub_epi8(_mm_setzero_si128(), minus));
     }
 #else
-    for (; i + 8 <= n; i += 8) continuation += ContinuationBytesIn8(p + i);
+    for (; i + kStretch <= n; i += kStretch) continuation += ContinuationBytesInStretch(p + i);
 #endif
     for (; i < n; ++i) continuation += IsContinuationByte(static_cast<unsigned char>(p[i]));
     return static_cast<int64_t>(n) - continuation;
@@ -119,23 +121,12 @@ size_t AdvanceCharacters(std::string_view s, size_t from, int64_t& chars) {
     size_t i = std::min(from, n);
     // Whole stretches while they begin no more characters than are to be
     // passed: the place wanted, a character's start, lies beyond them.
-#ifdef __SSE2__
-    constexpr size_t kStretch = 64;
     while (i + kStretch <= n) {
-        const int64_t starts = static_cast<int64_t>(kStretch) - ContinuationBytesIn64(p + i);
+        const int64_t starts = static_cast<int64_t>(kStretch) - ContinuationBytesInStretch(p + i);
         if (starts > chars) break;
         chars -= starts;
         i += kStretch;
     }
-#else
-    constexpr size_t kStretch = 8;
-    while (i + kStretch <= n) {
-        const int64_t starts = static_cast<int64_t>(kStretch) - ContinuationBytesIn8(p + i);
-        if (starts > chars) break;
-        chars -= starts;
-        i += kStretch;
-    }
-#endif
     for (; i < n; ++i) {
         if (IsContinuationByte(static_cast<unsigned char>(p[i]))) continue;
         if (chars <= 0) return i;
