@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -14,6 +15,7 @@ namespace System {
 namespace {
 std::mutex gCommandLineMutex;
 std::vector<std::string> gCommandLine;
+std::atomic<bool> gUseAvx2{true};
 
 void DoNothing(int /*signal*/) {}
 }  // namespace
@@ -40,11 +42,13 @@ void DebugLog(std::string_view text) {
 bool ProcessorHasAvx2() {
 #if defined(__x86_64__)
     static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return has && gUseAvx2.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
 }
+
+void UseAvx2(bool use) { gUseAvx2.store(use, std::memory_order_relaxed); }
 
 void SetCommandLine(int argc, char** argv) {
     std::lock_guard<std::mutex> lock(gCommandLineMutex);

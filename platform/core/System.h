@@ -15,8 +15,10 @@ int64_t Ticks();
 void DebugLog(std::string_view text);
 // True when the processor has the AVX2 instructions, which the loops that
 // look at every byte of a large input use where they can; the baseline
-// x86-64 instruction set lacks them.
+// x86-64 instruction set lacks them. Tests turn their use off
+// (UseAvx2(false)) to run the baseline loops on a processor that has them.
 bool ProcessorHasAvx2();
+void UseAvx2(bool use);
 // The program's command line as given to main (the program name first).
 void SetCommandLine(int argc, char** argv);
 const std::vector<std::string>& CommandLine();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "WorkerHarness.h"
@@ -15,6 +16,7 @@
 #include "engine/thdWorker.h"
 #include "platform/core/FaultInjection.h"
 #include "platform/core/TextStreams.h"
+#include "support/BaselineLoops.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -297,15 +299,18 @@ TEST_F(Combine, LargeFilesGiveWhatALineReaderWouldGive) {
             contents.push_back(text);
         }
     }
-    for (size_t k = 0; k < contents.size(); ++k) {
-        SCOPED_TRACE(k);
+    for (size_t k = 0; k < 2 * contents.size(); ++k) {
+        // Each content twice: with AVX2 where the processor has it, and without.
+        std::optional<BaselineLoops> baseline;
+        if (k >= contents.size()) baseline.emplace();
+        SCOPED_TRACE(testing::Message() << k % contents.size() << (baseline ? ", baseline loops" : ""));
         fs::remove_all(in.Path());
         fs::create_directory(in.Path());
-        Put("a 001.txt", contents[k]);
+        Put("a 001.txt", contents[k % contents.size()]);
         job = std::make_shared<ScriptedJobState>();
         Run();
         const std::string got = TempDir::ReadPath(output.Path());
-        const std::string want = model(contents[k]);
+        const std::string want = model(contents[k % contents.size()]);
         const auto diff = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
         ASSERT_TRUE(got == want) << "sizes " << got.size() << " and " << want.size() << ", first difference at byte "
                                  << (diff.first - got.begin());

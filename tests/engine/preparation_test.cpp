@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "engine/modTextSplitUtils.h"
@@ -15,6 +16,7 @@
 #include "platform/core/FaultInjection.h"
 #include "platform/core/RuntimeException.h"
 #include "platform/core/System.h"
+#include "support/BaselineLoops.h"
 #include "support/TempDir.h"
 #include "thdWorkerTestAccess.h"
 
@@ -216,19 +218,22 @@ TEST_F(Preparation, TheExaminationAgreesWithTheStrictValidatorAnywhereInTheText)
                                              "\xE2\x80\x9C\x9C"};
     std::mt19937 random(2026);
     auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
-    for (int round = 0; round < 600; ++round) {
+    for (int round = 0; round < 1200; ++round) {
+        // Half the rounds without AVX2, as on a processor that lacks it.
+        std::optional<BaselineLoops> baseline;
+        if (round % 2 == 1) baseline.emplace();
         std::string text;
         const size_t length = 1 + pick(400);
         // Mostly plain letters, as in a book; some rounds dense with others.
         const bool dense = round % 3 == 0;
         while (text.size() < length) text += characters[dense || pick(8) == 0 ? pick(characters.size()) : 0];
-        if (round % 2 == 1) {
+        if (round % 4 >= 2) {
             const std::string& fault = faults[pick(faults.size())];
             size_t at = pick(text.size() + 1);
             while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
             text.insert(at, fault);
         }
-        SCOPED_TRACE(::testing::PrintToString(text));
+        SCOPED_TRACE(::testing::PrintToString(text) + (baseline ? ", baseline loops" : ""));
         const bool valid = Encodings::IsValidUTF8(text);
         const bool copy = !valid || modTextSplitUtils::NeedsSmartQuoteNormalization(text);
         thdWorker w;

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "WorkerHarness.h"
 #include "platform/core/FaultInjection.h"
+#include "support/BaselineLoops.h"
 
 using namespace SplitMethods;
 using namespace ParagraphModes;
@@ -179,15 +181,18 @@ TEST(SplitParagraph, CutsWhereALineByLineReadingDoes) {
     const char* const pieces[] = {"word", "an other", " ",    "\t", "\v",       "\f",           "\n",
                                   "\n",   "\n",       "\r\n", "\r", "\xC2\xA0", "\xE2\x82\xAC", "."};
     std::mt19937 random(7);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 600; ++round) {
+        // Half the rounds without AVX2, as on a processor that lacks it.
+        std::optional<BaselineLoops> baseline;
+        if (round % 2 == 1) baseline.emplace();
         std::string input;
         const size_t count = random() % 120;
         for (size_t k = 0; k < count; ++k) input += pieces[random() % std::size(pieces)];
-        const int64_t mode = round % 2 == 0 ? OneOrMoreNewlines : TwoOrMoreNewlines;
+        const int64_t mode = round % 4 < 2 ? OneOrMoreNewlines : TwoOrMoreNewlines;
         const int64_t maxKB = round % 3 == 0 ? 0 : 1;
         const size_t block = std::vector<size_t>{1, 2, 3, 5, 17, 64, 0}[round % 7];
         SCOPED_TRACE(testing::Message() << testing::PrintToString(input) << ", mode " << mode << ", maximum " << maxKB
-                                        << " KB, block " << block);
+                                        << " KB, block " << block << (baseline ? ", baseline loops" : ""));
         SplitJobFixture job(input, SplitByParagraph);
         if (block) job.SetReadBlockBytes(block);
         Configure(job, mode, maxKB).Run();
