@@ -57,12 +57,6 @@ size_t MakeLineEndingsNative(char* data, size_t size, bool& pendingCR) {
     return to;
 }
 
-void AppendWithNativeLineEndings(std::string& text, std::string_view block, bool& pendingCR) {
-    const size_t before = text.size();
-    text.append(block);
-    text.resize(before + MakeLineEndingsNative(text.data() + before, block.size(), pendingCR));
-}
-
 // ------------------------------------------------------------ byte offsets
 
 int64_t FindSentenceBoundaryBytes(std::string_view text) {

@@ -31,8 +31,6 @@ inline constexpr bool IsSentenceMark(char c) { return SentenceMarks.find(c) != s
 // previous block (an LF opening this one belongs to it); start a stream
 // with it False.
 size_t MakeLineEndingsNative(char* data, size_t size, bool& pendingCR);
-// The same for a block appended to `text`.
-void AppendWithNativeLineEndings(std::string& text, std::string_view block, bool& pendingCR);
 
 // ---- boundaries and counting (character positions) ----
 int64_t LastIndexOf(std::string_view text, std::string_view find);

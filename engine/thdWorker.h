@@ -83,9 +83,6 @@ private:
     void RunCombineJob();
 
     // ---- steps of the size, character-count, paragraph and keyword splits ----
-    // The drains and the two packers return False when their method must end:
-    // a stop was requested, or a chunk could not be written (an existing
-    // file that could not be removed).
     // Text the splits read the input into: `size` bytes at the front of
     // `storage`, then room. Blocks are read straight into the room, and the
     // storage keeps the size it once reached, so memory is never cleared
@@ -130,6 +127,9 @@ private:
     // Gives a buffer that may come to hold the whole input room for all of
     // it at once (see the definition).
     static void ReserveForInput(InputText& text, int64_t inputBytes, size_t blockBytes);
+    // The drains and the two packers return False when their method must end:
+    // a stop was requested, or a chunk could not be written (an existing
+    // file that could not be removed).
     bool DrainSizeBuffer(BlockCarry& carry, int64_t target, int64_t& number);
     bool DrainCharacterBuffer(BlockCarry& carry, int64_t target, bool atEnd, int64_t& number);
     static int64_t ExtendBoundaryForTrailingQuote(std::string_view text, int64_t cut);

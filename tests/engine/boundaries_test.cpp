@@ -195,6 +195,12 @@ TEST(Normalization, ReplacesTheFiveCharactersAndNothingElse) {
 // CR LF and a lone CR become LF, also when the pair is cut by the edge
 // between two blocks: every cut of the input gives what one block gives.
 TEST(LineEndings, FoldedAlikeWhereverTheBlocksMeet) {
+    // Appends a block to the text and folds it there, as the readers do.
+    const auto append = [](std::string& text, std::string_view block, bool& pendingCR) {
+        const size_t before = text.size();
+        text.append(block);
+        text.resize(before + modTextSplitUtils::MakeLineEndingsNative(text.data() + before, block.size(), pendingCR));
+    };
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
         {"a\nb", "a\nb"},
@@ -208,9 +214,9 @@ TEST(LineEndings, FoldedAlikeWhereverTheBlocksMeet) {
             SCOPED_TRACE(testing::Message() << "input " << testing::PrintToString(input) << ", cut at " << cut);
             std::string text;
             bool pendingCR = false;
-            modTextSplitUtils::AppendWithNativeLineEndings(text, std::string_view(input).substr(0, cut), pendingCR);
-            modTextSplitUtils::AppendWithNativeLineEndings(text, "", pendingCR);  // an empty block changes nothing
-            modTextSplitUtils::AppendWithNativeLineEndings(text, std::string_view(input).substr(cut), pendingCR);
+            append(text, std::string_view(input).substr(0, cut), pendingCR);
+            append(text, "", pendingCR);  // an empty block changes nothing
+            append(text, std::string_view(input).substr(cut), pendingCR);
             EXPECT_EQ(text, want);
         }
     }
