@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -222,14 +223,25 @@ void SortCombineFiles(std::vector<FolderItem>& files, bool numberedFirst) {
 // from there: a byte is copied in and out once, and a block without any of
 // the five typographic characters goes out as it came. A stop is seen
 // before every block.
+//
+// Every read lands at the start of a 4 KiB stretch of the buffer. Blocks
+// are read from file positions that are whole multiples of 4 KiB, so the
+// kernel copies each page of the file to the same offset within 4 KiB of
+// memory. Where the destination lies a few bytes past that offset (1 to 31
+// here, and a 1 MiB allocation from malloc begins 16 bytes into its page),
+// each load of the copy meets a store just made 4 KiB further back, and on
+// processors such as AMD's Zen 3 the read took about five times as long.
 bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const std::function<bool()>& shouldStop,
                             std::string& buffer) {
     auto in = BinaryInputStream::Open(file);
-    // Room for a block behind the bytes of a character cut off by the last one.
+    // Room in front of the block for the bytes of a character cut off by
+    // the last one, and for moving the block to the start of a stretch.
     constexpr size_t kCarryRoom = 3;
-    if (buffer.size() < kCarryRoom + kBlock) buffer.resize(kCarryRoom + kBlock);
-    char* const data = buffer.data();
-    size_t carried = 0;      // bytes at data[0] of a character whose other bytes are still to come
+    constexpr uintptr_t kStretch = 4096;
+    if (buffer.size() < kCarryRoom + kStretch + kBlock) buffer.resize(kCarryRoom + kStretch + kBlock);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(buffer.data()) + kCarryRoom;
+    char* const block = buffer.data() + kCarryRoom + (kStretch - start % kStretch) % kStretch;
+    size_t carried = 0;      // bytes just before `block` of a character whose other bytes are still to come
     bool pendingCR = false;  // the last byte read was a CR: an LF right after it belongs to it
     bool midLine = false;    // what was read of this file does not end a line
     bool atEnd = false;
@@ -247,7 +259,6 @@ bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
     bool first = true;
     while (!atEnd) {
         if (shouldStop()) return false;
-        char* const block = data + carried;
         size_t got = in->ReadInto(block, kBlock);
         if (got == 0) break;
         atEnd = got < kBlock;  // a short read is the last one
@@ -273,10 +284,10 @@ bool AppendCombineFileLines(const FolderItem& file, TextOutputStream& out, const
             emit(text.substr(0, whole));
         }
         carried = text.size() - whole;
-        std::memmove(data, text.data() + whole, carried);
+        std::memmove(block - carried, text.data() + whole, carried);
     }
     // A character cut short by the end of the file goes out as it is.
-    if (carried > 0) emit(std::string_view(data, carried));
+    if (carried > 0) emit(std::string_view(block - carried, carried));
     if (midLine) out.Write(EndOfLine);
     in->Close();
     return true;
