@@ -10,7 +10,12 @@
 //
 // A replaced output keeps its permission bits: the new file is private
 // while it is written and is given the old file's bits before it takes
-// its place. A new output gets the usual mode (0666 less the umask).
+// its place. Where the file system refuses to set them (some network
+// shares and shared folders of virtual machines refuse any change of
+// mode), the new file keeps the mode it was given, the combine still
+// completes and the log says so. A new output gets the usual mode (0666
+// less the umask).
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -93,9 +98,13 @@ void thdWorker::RunCombineJob() {
             RemoveQuietly(partial);
             return;
         }
-        if (replacedBits) out->SetPermissionBits(*replacedBits);
+        const int modeRefused = replacedBits ? out->SetPermissionBits(*replacedBits) : 0;
         out->Close();
         partial.RenameTo(*CombineOutputFile);
+        if (modeRefused != 0) {
+            Log("Could not copy the old permissions to \"" + CombineOutputFile->NativePath() +
+                "\": " + std::strerror(modeRefused));
+        }
     } catch (...) {
         out.reset();
         RemoveQuietly(partial);

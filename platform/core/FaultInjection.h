@@ -9,7 +9,7 @@
 namespace FaultInjection {
 
 // StartThread is the start of a thread (its "path" is empty: arm it with "").
-enum class Op { Open, Read, Write, Close, Remove, Create, StartThread, Rename };
+enum class Op { Open, Read, Write, Close, Remove, Create, StartThread, Rename, SetPermissions };
 
 // The next operations `op` on a path containing `pathPart` fail with `err`
 // (an errno value); `count` < 0 means every such operation until Clear().

@@ -237,9 +237,12 @@ TextOutputStream::~TextOutputStream() {
     if (mFd >= 0) ::close(mFd);
 }
 
-void TextOutputStream::SetPermissionBits(unsigned mode) {
+int TextOutputStream::SetPermissionBits(unsigned mode) {
     if (mFd < 0) throw RuntimeException("Cannot write \"" + mPath + "\": the stream is closed.");
-    if (::fchmod(mFd, static_cast<mode_t>(mode)) != 0) ThrowSystemError("Cannot set the permissions of", mPath, errno);
+    struct stat st;
+    if (::fstat(mFd, &st) == 0 && (st.st_mode & 07777) == mode) return 0;
+    if (int err = FaultInjection::Check(FaultInjection::Op::SetPermissions, mPath)) return err;
+    return ::fchmod(mFd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
 }
 
 void TextOutputStream::WriteAll(const char* data, size_t size) {

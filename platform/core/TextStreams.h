@@ -89,8 +89,12 @@ public:
 
     std::string Encoding = "UTF-8";
 
-    // Gives the file exactly these permission bits (the umask does not apply).
-    void SetPermissionBits(unsigned mode);
+    // Gives the file exactly these permission bits (the umask does not
+    // apply), unless it has them already. Returns 0, or the errno with which
+    // the file system refused (some network shares and shared folders of
+    // virtual machines refuse every change of mode); the file is then left
+    // as it was.
+    [[nodiscard]] int SetPermissionBits(unsigned mode);
 
     void Write(std::string_view text);
     // Writes the text and a line feed.

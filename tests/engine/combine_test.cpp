@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -537,24 +538,73 @@ TEST_F(Combine, AFailedOrCancelledCombineLeavesTheOldOutput) {
     }
 }
 
+// Sets the umask for one test and puts the old one back however it ends.
+class UmaskFor {
+public:
+    explicit UmaskFor(mode_t mask) : mOld(::umask(mask)) {}
+    ~UmaskFor() { ::umask(mOld); }
+    UmaskFor(const UmaskFor&) = delete;
+    UmaskFor& operator=(const UmaskFor&) = delete;
+
+private:
+    mode_t mOld;
+};
+
 // A replaced output keeps its permission bits, whatever the umask; a new
-// output gets the usual mode.
+// output gets the usual mode. Where the file system refuses to set a mode
+// the combine still completes: the new file keeps the mode it was given
+// (private while written) and the log says the old one was not copied. A
+// mode the new file has already is not set again, so such a file system
+// never refuses it.
 TEST_F(Combine, AReplacedOutputKeepsItsPermissionBits) {
-    const mode_t oldMask = ::umask(022);
+    const UmaskFor mask(022);
     Put("a 001.txt", "a");
-    const std::pair<const char*, mode_t> cases[] = {
-        {"private", 0600}, {"group may read", 0640}, {"everyone may write", 0666}, {"read-only", 0444}};
-    for (const auto& [what, bits] : cases) {
-        SCOPED_TRACE(what);
+    struct Case {
+        const char* name;
+        mode_t oldBits;
+        bool refused;
+        mode_t newBits;
+        bool setAgain;  // a change of mode is asked of the file system
+    };
+    const Case cases[] = {
+        {"private", 0600, false, 0600, false},
+        {"group may read", 0640, false, 0640, true},
+        {"everyone may write", 0666, false, 0666, true},
+        {"read-only", 0444, false, 0444, true},
+        {"refused: group may read", 0640, true, 0600, true},
+        {"refused: read-only", 0444, true, 0600, true},
+        {"refused but private already", 0600, true, 0600, false},
+    };
+    const std::string refusal =
+        "Could not copy the old permissions to \"" + output.NativePath() + "\": " + std::strerror(EPERM);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         fs::remove(output.Path());
         tmp.Write("combined.txt", "old");
-        ASSERT_EQ(::chmod(output.Path().c_str(), bits), 0);
+        ASSERT_EQ(::chmod(output.Path().c_str(), c.oldBits), 0);
+        bool asked = false;
+        if (c.refused) {
+            FaultInjection::Arm(FaultInjection::Op::SetPermissions, "combined.txt", EPERM, -1);
+        } else {
+            FaultInjection::Before(FaultInjection::Op::SetPermissions, "combined.txt", [&asked] { asked = true; });
+        }
         job = std::make_shared<ScriptedJobState>();
-        EXPECT_EQ(Run().CurrentMessage, "Completed");
+        const JobOutcome r = Run();
+        FaultInjection::Clear();
+        EXPECT_EQ(r.CurrentMessage, "Completed");
+        EXPECT_EQ(r.ErrorsCount, 0);
+        EXPECT_EQ(r.OutputFilesWritten, 1);
         EXPECT_EQ(TempDir::ReadPath(output.Path()), "a\n");
+        const auto lines = r.Lines();
+        const auto refusals = std::count(lines.begin(), lines.end(), refusal);
+        EXPECT_EQ(c.refused ? refusals == 1 : asked, c.setAgain) << r.Log;
+        if (!c.setAgain) {
+            EXPECT_EQ(refusals, 0) << r.Log;
+        }
         struct stat st {};
         ASSERT_EQ(::stat(output.Path().c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, bits);
+        EXPECT_EQ(st.st_mode & 07777, c.newBits);
+        EXPECT_EQ(PartialFiles(), 0);
     }
     fs::remove(output.Path());
     job = std::make_shared<ScriptedJobState>();
@@ -562,7 +612,6 @@ TEST_F(Combine, AReplacedOutputKeepsItsPermissionBits) {
     struct stat st {};
     ASSERT_EQ(::stat(output.Path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
-    ::umask(oldMask);
 }
 
 // Every output name the file system takes can be combined into, the
