@@ -232,6 +232,10 @@ TEST_F(Combine, JoinsLinesInOrderWithNativeLineEndings) {
          {{"a 001.txt", "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94 `t\xC2\xB4 caf\xC3\xA9"}},
          false,
          "\"q\" - 't' caf\xC3\xA9\n"},
+        {"a Windows-1252 file: the backtick, ASCII in every encoding, made plain; the other four stay",
+         {{"a 001.txt", "\x93q\x94 \x97 `t\xB4"}},
+         false,
+         "\x93q\x94 \x97 't\xB4\n"},
         {"bytes that are not UTF-8 pass unchanged",
          {{"a 001.txt", "a\xFF\xFE"
                         "b\n\xE2"}},
