@@ -4,17 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/core/FaultInjection.h"
 #include "platform/core/RuntimeException.h"
-#include "platform/core/Text.h"
 
 namespace {
 
-constexpr size_t kReadBuffer = 1 << 20;
 constexpr size_t kWriteBuffer = 1 << 20;
 
 int OpenForReading(const FolderItem& file, int64_t from) {
@@ -101,98 +98,6 @@ size_t BinaryInputStream::ReadAt(char* dst, size_t max, int64_t offset) {
 void BinaryInputStream::Close() {
     if (mFd >= 0) ::close(mFd);
     mFd = -1;
-}
-
-// ---------------------------------------------------------------- text input
-
-TextInputStream::TextInputStream(int fd, std::string path) : mFd(fd), mPath(std::move(path)) {
-    mBuf.resize(kReadBuffer);
-}
-
-std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& file, int64_t from) {
-    int fd = OpenForReading(file, from);
-    return std::unique_ptr<TextInputStream>(new TextInputStream(fd, file.NativePath()));
-}
-
-TextInputStream::~TextInputStream() { Close(); }
-
-void TextInputStream::Close() {
-    if (mFd >= 0) ::close(mFd);
-    mFd = -1;
-}
-
-bool TextInputStream::Fill() {
-    if (mEof) return false;
-    if (mFd < 0) throw RuntimeException("Cannot read \"" + mPath + "\": the stream is closed.");
-    if (mPos > 0) {
-        std::memmove(mBuf.data(), mBuf.data() + mPos, mEnd - mPos);
-        mEnd -= mPos;
-        mPos = 0;
-    }
-    if (mEnd == mBuf.size()) mBuf.resize(mBuf.size() * 2);
-    size_t n = ReadSome(mFd, mPath, mBuf.data() + mEnd, mBuf.size() - mEnd);
-    if (n == 0) {
-        mEof = true;
-        return false;
-    }
-    mEnd += n;
-    return true;
-}
-
-bool TextInputStream::EndOfFile() {
-    if (mPos < mEnd) return false;
-    return !Fill();
-}
-
-std::string TextInputStream::Read(int64_t count) {
-    std::string out;
-    while (count > 0) {
-        if (mPos >= mEnd && !Fill()) break;
-        unsigned char lead = static_cast<unsigned char>(mBuf[mPos]);
-        size_t len = Text::Utf8SequenceLength(lead);
-        while (mEnd - mPos < len && Fill()) {
-        }
-        len = std::min(len, mEnd - mPos);
-        size_t take = len;
-        while (take < mEnd - mPos && Text::IsContinuationByte(static_cast<unsigned char>(mBuf[mPos + take]))) ++take;
-        out.append(mBuf.data() + mPos, take);
-        mPos += take;
-        --count;
-    }
-    return out;
-}
-
-std::string TextInputStream::ReadLine() {
-    std::string line;
-    ReadLine(line);
-    return line;
-}
-
-void TextInputStream::ReadLine(std::string& line) {
-    line.clear();
-    for (;;) {
-        if (mPos >= mEnd && !Fill()) return;
-        const char* begin = mBuf.data() + mPos;
-        size_t avail = mEnd - mPos;
-        const char* lf = static_cast<const char*>(std::memchr(begin, '\n', avail));
-        size_t scan = lf ? static_cast<size_t>(lf - begin) : avail;
-        const char* cr = static_cast<const char*>(std::memchr(begin, '\r', scan));
-        if (cr) {
-            line.append(begin, cr - begin);
-            mPos += (cr - begin) + 1;
-            // A CR LF pair is one line ending.
-            if (mPos >= mEnd) Fill();
-            if (mPos < mEnd && mBuf[mPos] == '\n') ++mPos;
-            return;
-        }
-        if (lf) {
-            line.append(begin, scan);
-            mPos += scan + 1;
-            return;
-        }
-        line.append(begin, avail);
-        mPos = mEnd;
-    }
 }
 
 // ---------------------------------------------------------------- text output

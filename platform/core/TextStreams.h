@@ -1,11 +1,10 @@
 #pragma once
-// Buffered streams over files. Text streams read and write UTF-8; a read
-// error raises RuntimeException and is never taken for the end of the file.
+// Streams over files: raw bytes in, buffered UTF-8 text out. A read error
+// raises RuntimeException and is never taken for the end of the file.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/FolderItem.h"
 
@@ -32,39 +31,6 @@ private:
     BinaryInputStream(int fd, std::string path) : mFd(fd), mPath(std::move(path)) {}
     int mFd;
     std::string mPath;
-};
-
-class TextInputStream {
-public:
-    // Reading begins `from` bytes into the file, which must be the start of
-    // a character.
-    static std::unique_ptr<TextInputStream> Open(const FolderItem& file, int64_t from = 0);
-    ~TextInputStream();
-    TextInputStream(const TextInputStream&) = delete;
-    TextInputStream& operator=(const TextInputStream&) = delete;
-
-    // Only UTF-8 is read; the property exists so callers can say so.
-    std::string Encoding = "UTF-8";
-
-    // True once every byte of the file has been read.
-    bool EndOfFile();
-    // The next `count` characters (fewer at the end); never splits a character.
-    std::string Read(int64_t count);
-    // The next line without its line ending; LF, CR LF and a lone CR end a line.
-    std::string ReadLine();
-    // The same, into `line` (replacing its content), reusing its storage.
-    void ReadLine(std::string& line);
-    void Close();
-
-private:
-    TextInputStream(int fd, std::string path);
-    bool Fill();  // reads more bytes; False at the end of the file
-    int mFd;
-    std::string mPath;
-    std::vector<char> mBuf;
-    size_t mPos = 0;
-    size_t mEnd = 0;
-    bool mEof = false;
 };
 
 class TextOutputStream {

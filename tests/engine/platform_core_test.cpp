@@ -21,81 +21,6 @@
 #include "platform/core/TextStreams.h"
 #include "support/TempDir.h"
 
-namespace {
-std::vector<std::string> ReadAllLines(const FolderItem& file, std::vector<bool>* eofAfter = nullptr) {
-    auto in = TextInputStream::Open(file);
-    std::vector<std::string> lines;
-    while (!in->EndOfFile()) {
-        lines.push_back(in->ReadLine());
-        if (eofAfter) eofAfter->push_back(in->EndOfFile());
-    }
-    in->Close();
-    return lines;
-}
-}  // namespace
-
-TEST(TextInputStream, ReadLineEndsLinesAtLfCrLfAndLoneCr) {
-    TempDir dir;
-    using L = std::vector<std::string>;
-    struct Case {
-        std::string bytes;
-        L lines;
-    };
-    const Case cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\n", {"a"}},
-        {"a\nb", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\rb\rc", {"a", "b", "c"}},
-        {"a\n\n", {"a", ""}},
-        {"\n", {""}},
-        {"a\r\r\nb", {"a", "", "b"}},
-        {"x\n\ny", {"x", "", "y"}},
-    };
-    for (const auto& c : cases) {
-        std::vector<bool> eof;
-        EXPECT_EQ(ReadAllLines(dir.Write("f.txt", c.bytes), &eof), c.lines) << c.bytes;
-        // The end of the file is reported right after the last line.
-        for (size_t i = 0; i < eof.size(); ++i) EXPECT_EQ(eof[i], i + 1 == eof.size()) << c.bytes;
-    }
-}
-
-TEST(TextInputStream, LongLinesAndCrLfAcrossTheBufferEdge) {
-    TempDir dir;
-    const size_t big = (1 << 20) - 1;
-    std::string text = std::string(big, 'x') + "\r\n" + std::string(3 << 20, 'y') + "\nz";
-    auto lines = ReadAllLines(dir.Write("f.txt", text));
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].size(), big);
-    EXPECT_EQ(lines[1].size(), 3u << 20);
-    EXPECT_EQ(lines[2], "z");
-}
-
-TEST(TextInputStream, ReadNeverSplitsACharacter) {
-    TempDir dir;
-    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";
-    auto in = TextInputStream::Open(dir.Write("f.txt", text));
-    EXPECT_EQ(in->Read(2), "a\xC3\xA9");
-    EXPECT_EQ(in->Read(2), "\xE2\x82\xAC\xF0\x9F\x98\x80");
-    EXPECT_EQ(in->Read(5), "z");
-    EXPECT_TRUE(in->EndOfFile());
-    EXPECT_EQ(in->Read(5), "");
-}
-
-TEST(TextInputStream, AReadErrorRaisesInsteadOfEndingTheFile) {
-    TempDir dir;
-    FolderItem file = dir.Write("f.txt", "line\n");
-    auto in = TextInputStream::Open(file);
-    FaultInjection::Arm(FaultInjection::Op::Read, "f.txt", EIO);
-    EXPECT_THROW(in->EndOfFile(), RuntimeException);
-    FaultInjection::Clear();
-    // A folder opened as a file fails at once, before any read.
-    std::filesystem::create_directory(dir.Path() / "sub");
-    EXPECT_THROW(TextInputStream::Open(dir.Child("sub")), RuntimeException);
-    EXPECT_THROW(TextInputStream::Open(dir.Child("missing")), RuntimeException);
-}
-
 // The input streams read regular files only; a FIFO with no writer is
 // refused at once instead of blocking the open.
 TEST(InputStreams, OpenRefusesWhatIsNotARegularFile) {
@@ -107,9 +32,8 @@ TEST(InputStreams, OpenRefusesWhatIsNotARegularFile) {
         if (!std::filesystem::exists(path)) continue;
         SCOPED_TRACE(path.string());
         const FolderItem item(path);
-        EXPECT_THROW(BinaryInputStream::Open(item), RuntimeException);
         try {
-            TextInputStream::Open(item);
+            BinaryInputStream::Open(item);
             ADD_FAILURE() << "opened";
         } catch (const RuntimeException& e) {
             EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
