@@ -42,10 +42,6 @@ int64_t ParagraphMaxBytes(int64_t kilobytes) {
 inline bool IsBlankLineByte(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 #if defined(__x86_64__)
-// The place of the first line feed at or after `i` in text[i, end - 1)
-// with a blank byte or a line feed after it, to within 64 bytes: whole
-// 64-byte stretches without one are passed over. AVX2 is asked of the
-// processor at run time; the baseline instruction set lacks it.
 // Non-zero where a line feed of the 32 bytes at `at` has a blank byte or
 // another line feed after it.
 __attribute__((target("avx2"))) inline __m256i BlankLineCandidatesAvx2(const char* at) {
@@ -59,6 +55,10 @@ __attribute__((target("avx2"))) inline __m256i BlankLineCandidatesAvx2(const cha
     return _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('\n')), blank);
 }
 
+// The place of the first line feed at or after `i` in text[i, end - 1)
+// with a blank byte or a line feed after it, to within 64 bytes: whole
+// 64-byte stretches without one are passed over. AVX2 is asked of the
+// processor at run time; the baseline instruction set lacks it.
 __attribute__((target("avx2"))) size_t SkipToBlankLineCandidateAvx2(const char* text, size_t i, size_t end) {
     for (; i + 65 <= end; i += 64) {
         const __m256i any = _mm256_or_si256(BlankLineCandidatesAvx2(text + i), BlankLineCandidatesAvx2(text + i + 32));
