@@ -228,7 +228,9 @@ TEST(SpecialFolder, TemporaryHonoursTmpdir) {
 
 // Once the file-size signal is caught, a write past the limit fails with
 // EFBIG and the process lives on; a program started afterwards still begins
-// with the signal at its default action, neither ignored nor caught.
+// with the signal at its default action. A caught signal always returns to
+// its default when a program is started, but an ignored or a blocked one is
+// passed on to it, so those are what the started program is asked about.
 TEST(System, FileSizeLimitSignalFailsTheWriteButIsNotPassedOnToStartedPrograms) {
     // The test process gets its own disposition back however the test ends.
     struct RestoreSignal {
@@ -284,7 +286,7 @@ TEST(System, FileSizeLimitSignalFailsTheWriteButIsNotPassedOnToStartedPrograms) 
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
 
     const uint64_t bit = uint64_t{1} << (SIGXFSZ - 1);
-    for (const std::string field : {"SigIgn:", "SigCgt:"}) {
+    for (const std::string field : {"SigIgn:", "SigBlk:"}) {
         const size_t at = report.find("\n" + field);
         ASSERT_NE(at, std::string::npos) << report;
         uint64_t mask = 0;
