@@ -1,5 +1,8 @@
 #include "platform/desktop/Dialogs.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -12,10 +15,13 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QUrl>
 #include <QWidget>
@@ -117,6 +123,23 @@ public:
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    const QString& Text() const { return mText; }
+
+    // Index in the given text of a document position: each character is
+    // one position, and so is a CR LF pair.
+    qsizetype TextIndex(int position) const {
+        qsizetype i = 0;
+        for (int p = 0; p < position && i < mText.size(); ++p) i += IsLineEndPair(i) ? 2 : 1;
+        return i;
+    }
+    // The document position of an index in the given text; the LF of a
+    // CR LF pair lies past the pair.
+    int Position(qsizetype index) const {
+        int p = 0;
+        for (qsizetype i = 0; i < index && i < mText.size(); ++p) i += IsLineEndPair(i) ? 2 : 1;
+        return p;
+    }
+
 protected:
     void changeEvent(QEvent* event) override {
         QTextEdit::changeEvent(event);
@@ -149,13 +172,8 @@ private:
         return width;
     }
 
-    // Index in the given text of a document position: each character is
-    // one position, and so is a CR LF pair.
-    qsizetype TextIndex(int position) const {
-        qsizetype i = 0;
-        for (int p = 0; p < position && i < mText.size(); ++p)
-            i += (mText.at(i) == u'\r' && i + 1 < mText.size() && mText.at(i + 1) == u'\n') ? 2 : 1;
-        return i;
+    bool IsLineEndPair(qsizetype i) const {
+        return mText.at(i) == u'\r' && i + 1 < mText.size() && mText.at(i + 1) == u'\n';
     }
 
     // Drawn in the window's text colour on the box's own background, as
@@ -176,17 +194,146 @@ private:
     mutable QTextDocument mMeasure;
 };
 
+// The message as assistive technology (a screen reader) finds it: as it
+// finds a label's text. A text view would otherwise show itself as an
+// editable text area with no name, which a screen reader does not read out
+// when the box appears; a label's name it does. So the view is a label here,
+// named with the whole message, and its text is read-only, selectable as the
+// view is. Offsets count the characters of the given text (a CR LF pair is
+// two), so what is read is the text exactly as given. The scroll area's own
+// parts and the box's label kept inside the view are not shown to it.
+class MessageTextAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit MessageTextAccessible(MessageText& view) : QAccessibleWidget(&view, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && View().accessibleName().isEmpty()) return View().Text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.selectableText =
+            (View().textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) != 0;
+        return state;
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // ---- the text ----
+    QString text(int startOffset, int endOffset) const override {
+        const QString& all = View().Text();
+        const qsizetype from = std::clamp<qsizetype>(startOffset, 0, all.size());
+        const qsizetype to = std::clamp<qsizetype>(endOffset, from, all.size());
+        return all.mid(from, to - from);
+    }
+    int characterCount() const override { return static_cast<int>(View().Text().size()); }
+    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override {
+        // One look for the whole text.
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // ---- selection and cursor, those of the view ----
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        const QTextCursor cursor = View().textCursor();
+        if (selectionIndex != 0 || !cursor.hasSelection()) return;
+        *startOffset = Offset(cursor.selectionStart());
+        *endOffset = Offset(cursor.selectionEnd());
+    }
+    int selectionCount() const override { return View().textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex != 0) return;
+        QTextCursor cursor = View().textCursor();
+        cursor.clearSelection();
+        View().setTextCursor(cursor);
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex != 0) return;
+        QTextCursor cursor = View().textCursor();
+        cursor.setPosition(View().Position(startOffset));
+        cursor.setPosition(View().Position(endOffset), QTextCursor::KeepAnchor);
+        View().setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return Offset(View().textCursor().position()); }
+    void setCursorPosition(int position) override {
+        QTextCursor cursor = View().textCursor();
+        cursor.setPosition(View().Position(position));
+        View().setTextCursor(cursor);
+    }
+
+    // ---- where the characters are on the screen ----
+    QRect characterRect(int offset) const override {
+        const QTextDocument& document = *View().document();
+        const int position = View().Position(offset);
+        const QTextBlock block = document.findBlock(position);
+        if (!block.isValid() || block.layout() == nullptr) return {};
+        const int inBlock = position - block.position();
+        const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+        if (!line.isValid()) return {};
+        const qreal left = line.cursorToX(inBlock);
+        const qreal right = line.cursorToX(inBlock + 1);
+        const QPointF at = document.documentLayout()->blockBoundingRect(block).topLeft() - ScrolledBy();
+        const QRectF character =
+            QRectF(std::min(left, right), line.y(), std::abs(right - left), line.height()).translated(at);
+        return QRect(View().viewport()->mapToGlobal(character.topLeft().toPoint()), character.size().toSize());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint inView = View().viewport()->mapFromGlobal(point);
+        if (!View().viewport()->rect().contains(inView)) return -1;
+        return Offset(View().cursorForPosition(inView).position());
+    }
+    // The whole text is shown; there is nothing to scroll to.
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+
+private:
+    MessageText& View() const { return *static_cast<MessageText*>(widget()); }
+    int Offset(int position) const { return static_cast<int>(View().TextIndex(position)); }
+    QPointF ScrolledBy() const {
+        return QPointF(View().horizontalScrollBar()->value(), View().verticalScrollBar()->value());
+    }
+};
+
+QAccessibleInterface* MessageTextAccessibility(const QString& /*className*/, QObject* object) {
+    if (auto* view = dynamic_cast<MessageText*>(object)) return new MessageTextAccessible(*view);
+    return nullptr;
+}
+
 // Puts the text view in the place of the box's label (found by the name Qt
-// gives it; a box without it keeps its label), which stays hidden and keeps
-// the text for what reads it from the box. Called once the box is otherwise
-// complete: setting an icon rebuilds the box's layout around its label.
+// gives it; a box without it keeps its label), also where assistive
+// technology finds the box's parts, before the buttons. The label stays
+// hidden and keeps the text for what reads it from the box; it moves into
+// the view, which owns it from then on (the box deletes it with the view)
+// and hides it from assistive technology, so the message is found once.
+// Called once the box is otherwise complete: setting an icon rebuilds the
+// box's layout around its label.
 void ShowTextInFull(QMessageBox& box) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(MessageTextAccessibility);
+        return true;
+    }();
+    (void)accessible;
     QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (label == nullptr || box.layout() == nullptr) return;
     auto view = std::make_unique<MessageText>(box.text(), *label, &box);
     std::unique_ptr<QLayoutItem> old(box.layout()->replaceWidget(label, view.get()));
     if (!old) return;
     label->hide();
+    // Assistive technology finds a box's parts in the order of its
+    // children; the label was among them.
+    view->stackUnder(label);
+    label->setParent(view.get());
     view.release();
 }
 

@@ -19,8 +19,15 @@
 #                  status line, and no cut-off chunk is left behind. The
 #                  window's texts are read over the accessibility bus
 #                  (AT-SPI), as a screen reader reads them.
+#   overwrite-question  splits an input with a long name twice into the
+#                  same folder: the second split asks about the existing
+#                  chunk. The question is read over the accessibility bus
+#                  as a screen reader announces a dialog, from its shown
+#                  labels: they hold the whole message, the long path
+#                  once, and no other part of the dialog names the path.
+#                  Escape answers Cancel and the chunk stays as it was.
 #
-# Usage: window_e2e.sh PATH-TO-PARCELOR split-combine|quit-during-job|display-lost-during-job|file-size-limit
+# Usage: window_e2e.sh PATH-TO-PARCELOR split-combine|quit-during-job|display-lost-during-job|file-size-limit|overwrite-question
 set -euo pipefail
 
 PARCELOR=$(realpath "$1")
@@ -37,7 +44,7 @@ done
 # bindings are not seen by another python3 that may come first on the PATH.
 ATSPI_PYTHON=/usr/bin/python3
 bus=()
-if [ "$CASE" = file-size-limit ]; then
+if [ "$CASE" = file-size-limit ] || [ "$CASE" = overwrite-question ]; then
     if ! command -v dbus-run-session >/dev/null ||
         ! "$ATSPI_PYTHON" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
         echo "window_e2e: dbus-run-session or the AT-SPI bindings are missing (bash scripts/install-deps.sh installs them)" >&2
@@ -168,6 +175,70 @@ sys.exit(1)
 EOF
 }
 
+# Prints what a screen reader reads out when the program's dialog appears:
+# the names of the dialog's shown labels that label nothing else, one a
+# line. Every other object of the dialog (shown or not) whose name,
+# description or text holds the given text is written to the given file,
+# one a line. Fails while no dialog of the program is shown on the bus.
+dialog_reading() { # text-to-look-for file-for-others
+    timeout 10 "$ATSPI_PYTHON" - "$PID" "$1" "$2" <<'EOF'
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+pid, wanted, others_file = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+
+
+def showing(node):
+    return node.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def labels_another(node):
+    return any(r.get_relation_type() == Atspi.RelationType.LABEL_FOR for r in node.get_relation_set())
+
+
+def texts(node):
+    found = [node.get_name() or "", node.get_description() or ""]
+    if node.get_text_iface() is not None:
+        found.append(Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node)))
+    return found
+
+
+def walk(node):
+    yield node
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            yield from walk(child)
+
+
+desktop = Atspi.get_desktop(0)
+for i in range(desktop.get_child_count()):
+    app = desktop.get_child_at_index(i)
+    if app is None or app.get_process_id() != pid:
+        continue
+    for j in range(app.get_child_count()):
+        window = app.get_child_at_index(j)
+        if window.get_role_name() not in ("alert", "dialog") or not showing(window):
+            continue
+        read, others = [], []
+        for node in walk(window):
+            if node.get_role_name() == "label" and showing(node) and not labels_another(node):
+                read.append(node.get_name())
+            elif any(wanted in text for text in texts(node)):
+                state = "shown" if showing(node) else "not shown"
+                others.append(f"{node.get_role_name()} ({state}) named {node.get_name()!r}")
+        with open(others_file, "w") as out:
+            out.writelines(line + "\n" for line in others)
+        print("\n".join(read))
+        sys.exit(0)
+sys.exit(1)
+EOF
+}
+
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {
     local seconds=$1
@@ -293,6 +364,47 @@ file-size-limit)
     ! compgen -G "$WORK/out dir/*" >/dev/null || fail "a chunk was left behind: $(ls -l "$WORK/out dir")"
     ! compgen -G "$WORK/tmp/parcelor_utf8_*" >/dev/null || fail "a temporary copy was left behind"
 
+    xdotool key --clearmodifiers ctrl+q
+    wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "the program did not end after Ctrl+Q"
+    wait "$PID" || fail "the program ended with status $?"
+    PID=
+    ;;
+
+overwrite-question)
+    # A 150-character name with no space in it: the path of its chunk is
+    # far wider than the question, which wraps it inside the name.
+    base=$(printf 'A_very_long_ENGLISH_title_%.0s' {1..6})
+    base=${base:0:150}
+    repeat_line "A short line of the book." 40 >"$WORK/in/$base.txt"
+    chunk="$WORK/out dir/$base - 001.txt"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    start_program
+
+    type_into "${INPUT_FIELD[@]}" "$WORK/in/$base.txt"
+    type_into "${OUTPUT_FIELD[@]}" "$WORK/out dir"
+    click "${SPLIT_BUTTON[@]}"
+    wait_for 30 cmp -s "$chunk" "$WORK/in/$base.txt" || fail "the first split did not write $chunk: $(ls "$WORK/out dir")"
+    status_reads() { [ "$(control_text label "${STATUS_LINE[@]}" 2>/dev/null)" = "$1" ]; }
+    wait_for 30 status_reads Completed ||
+        fail "the first split did not complete; the status line reads \"$(control_text label "${STATUS_LINE[@]}" || true)\""
+
+    # The pointer leaves the button first: a click waits for it to move.
+    xdotool mousemove --sync --window "$WID" 0 0
+    click "${SPLIT_BUTTON[@]}"
+    wait_for 20 dialog_reading "$chunk" "$WORK/others" >/dev/null || fail "no question about the existing chunk appeared"
+    reading=$(dialog_reading "$chunk" "$WORK/others") || fail "the question cannot be read"
+    expected="File exists:"$'\n'"$chunk"$'\n'"Choose an action."
+    [ "$reading" = "$expected" ] || fail "a screen reader reads the question as \"$reading\""
+    [ ! -s "$WORK/others" ] || fail "other parts of the question name the path too: $(cat "$WORK/others")"
+
+    xdotool key --clearmodifiers Escape
+    wait_for 10 status_reads Cancelled ||
+        fail "Escape did not cancel; the status line reads \"$(control_text label "${STATUS_LINE[@]}" || true)\""
+    cmp -s "$chunk" "$WORK/in/$base.txt" || fail "the chunk changed although the question was cancelled"
+
+    # With no window manager the keyboard focus does not go back to the
+    # window when the question closes: a click gives it back.
+    click "${INPUT_FIELD[@]}"
     xdotool key --clearmodifiers ctrl+q
     wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "the program did not end after Ctrl+Q"
     wait "$PID" || fail "the program ended with status $?"

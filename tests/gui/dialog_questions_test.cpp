@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,6 +103,43 @@ std::string LongPath() {
     while (base.size() < 150) base += "A_very_long_ENGLISH_title_";
     base.resize(150);
     return "/tmp/out/" + base + "_0001.txt";
+}
+
+// What assistive technology finds of an accessible object: the texts a
+// screen reader reads out (name, description, and its text when it has
+// one), in the order of a walk of the tree from the box.
+struct Reachable {
+    QAccessible::Role role;
+    bool hidden;
+    QString name;
+    QString description;
+    QString text;  // through the text interface
+    QRect rect;
+    QAccessibleTextInterface* textInterface;
+};
+
+void Walk(QAccessibleInterface* node, std::vector<Reachable>& out) {
+    if (node == nullptr || !node->isValid()) return;
+    QAccessibleTextInterface* text = node->textInterface();
+    out.push_back(Reachable{node->role(), node->state().invisible != 0, node->text(QAccessible::Name),
+                            node->text(QAccessible::Description),
+                            text != nullptr ? text->text(0, text->characterCount()) : QString(), node->rect(), text});
+    for (int i = 0; i < node->childCount(); ++i) Walk(node->child(i), out);
+}
+
+std::vector<Reachable> WalkBox(QMessageBox& box) {
+    std::vector<Reachable> out;
+    Walk(QAccessible::queryAccessibleInterface(&box), out);
+    return out;
+}
+
+std::string Describe(const std::vector<Reachable>& all) {
+    std::string out;
+    for (const Reachable& r : all) {
+        out += "\n  role " + std::to_string(static_cast<int>(r.role)) + (r.hidden ? " hidden" : "") + " name \"" +
+               r.name.left(40).toStdString() + "\" text \"" + r.text.left(40).toStdString() + "\"";
+    }
+    return out;
 }
 
 }  // namespace
@@ -263,8 +302,78 @@ TEST(MessageBoxText, ALongPathBreaksOntoTheNextLinesInsteadOfBeingCutOff) {
     }
 }
 
+// A screen reader finds the message of every kind of box as it finds a
+// label's text: one shown object of the label role, before the buttons,
+// whose name and text are the whole message. Nothing else in the box,
+// shown or hidden, names it again. The places it gives for the text's
+// characters are where they are shown.
+TEST(MessageBoxText, AssistiveTechnologyFindsTheWholeMessageOnceAsALabel) {
+    DialogHookGuard hook;
+    const std::string path = LongPath();
+    const std::string exists = "File exists:\n" + path + "\nChoose an action.";
+    const std::string sentence =
+        "The combined output file already exists, the first chunk being " + path + ". Overwrite it?";
+    const struct {
+        const char* what;
+        std::string text;
+        std::function<void(const std::string&)> ask;
+    } cases[] = {
+        // CR LF: two characters of the text, one place in the view.
+        {"message", "Cannot read\r\n" + path + "\r\nChoose another file.",
+         [](const std::string& t) { Dialogs::MessageBox(t); }},
+        {"overwrite question", exists, [](const std::string& t) { (void)Dialogs::AskOverwriteSkipCancel(t); }},
+        {"go-ahead question", sentence,
+         [](const std::string& t) { (void)Dialogs::AskToProceed(t, "Overwrite", "Cancel"); }},
+    };
+    const QString qpath = QString::fromStdString(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = QString::fromStdString(c.text);
+        SeenBox seen;
+        WithRealBox(
+            [&c] {
+                c.ask(c.text);
+                return 0;
+            },
+            seen,
+            [&](QMessageBox& box) {
+                ProcessEvents();
+                const std::vector<Reachable> all = WalkBox(box);
+                std::vector<size_t> holders;
+                for (size_t i = 0; i < all.size(); ++i) {
+                    const Reachable& r = all[i];
+                    if (r.name.contains(qpath) || r.description.contains(qpath) || r.text.contains(qpath))
+                        holders.push_back(i);
+                }
+                ASSERT_EQ(holders.size(), 1u) << "objects of the box:" << Describe(all);
+                const Reachable& message = all[holders.front()];
+                EXPECT_EQ(message.role, QAccessible::StaticText);
+                EXPECT_FALSE(message.hidden);
+                EXPECT_EQ(message.name, text);
+                EXPECT_EQ(message.text, text);
+                const auto button = std::find_if(all.begin(), all.end(),
+                                                 [](const Reachable& r) { return r.role == QAccessible::Button; });
+                ASSERT_NE(button, all.end());
+                EXPECT_LT(holders.front(), static_cast<size_t>(button - all.begin())) << "read before the buttons";
+
+                ASSERT_NE(message.textInterface, nullptr);
+                const int pathStart = static_cast<int>(text.indexOf(qpath));
+                for (const int offset : {0, pathStart, pathStart + static_cast<int>(qpath.size()) - 1,
+                                         static_cast<int>(text.size()) - 1}) {
+                    SCOPED_TRACE(offset);
+                    const QRect at = message.textInterface->characterRect(offset);
+                    EXPECT_FALSE(at.isEmpty());
+                    EXPECT_TRUE(message.rect.contains(at));
+                    EXPECT_EQ(message.textInterface->offsetAtPoint(at.center()), offset);
+                }
+                PressEscape(box);
+            });
+    }
+}
+
 // Selecting the text and copying it gives the text as it was given, also
-// characters a text document reads back changed (a no-break space, CR LF).
+// characters a text document reads back changed (a no-break space, CR LF);
+// a screen reader reads the same text as selected.
 TEST(MessageBoxText, CopyingGivesBackTheTextAsGiven) {
     DialogHookGuard hook;
     const std::string cases[] = {
@@ -290,12 +399,25 @@ TEST(MessageBoxText, CopyingGivesBackTheTextAsGiven) {
                 QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
                 EXPECT_EQ(QApplication::clipboard()->text(), text);
 
+                // What a screen reader reads as selected is what was copied.
+                QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(shown);
+                ASSERT_NE(reader, nullptr);
+                QAccessibleTextInterface* selected = reader->textInterface();
+                ASSERT_NE(selected, nullptr);
+                ASSERT_EQ(selected->selectionCount(), 1);
+                int from = -1;
+                int to = -1;
+                selected->selection(0, &from, &to);
+                EXPECT_EQ(selected->text(from, to), text);
+
                 QTextCursor last = shown->textCursor();
                 last.movePosition(QTextCursor::End);
                 last.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
                 shown->setTextCursor(last);
                 QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
                 EXPECT_EQ(QApplication::clipboard()->text(), text.mid(text.lastIndexOf(u'\n') + 1));
+                selected->selection(0, &from, &to);
+                EXPECT_EQ(selected->text(from, to), QApplication::clipboard()->text());
                 PressEnter(box);
             });
     }
