@@ -4,7 +4,10 @@
 # the disk's write-back hides none of the work. Each case runs the
 # project's job and the standard tool in turn, A B A B, and prints both
 # medians and the median of the ratios pair by pair (project / tool),
-# which holds when the machine's speed drifts during the run. Run by
+# which holds when the machine's speed drifts during the run. The combine
+# also runs with its output on the disk that holds bench/data, in the same
+# run, since a block size or a buffer that suits one can cost on the other.
+# Run by
 # run_benchmarks.sh, or alone:
 #   bash bench/run_memory_benchmarks.sh [build-dir]
 # Environment:
@@ -42,6 +45,12 @@ if [ "$avail" -lt "$need" ]; then
 fi
 
 mkdir -p "$DATA"
+# Room on the disk for the combined file of the disk case (and the corpus).
+avail=$(df --output=avail -B1 "$DATA" | tail -1)
+if [ "$avail" -lt "$((3 * BYTES))" ]; then
+    echo "not enough free disk space for $DATA: $((avail >> 20)) MiB free, $((3 * BYTES >> 20)) MiB needed" >&2
+    exit 1
+fi
 if [ ! -f "$CORPUS" ]; then
     echo "generating the corpus ($((BYTES >> 20)) MiB, once)..."
     "$MAKE_CORPUS" "$CORPUS.part" "$CORPUS_1252.part" "$BYTES"
@@ -51,7 +60,8 @@ fi
 cat "$CORPUS" >/dev/null  # the input starts from the page cache
 
 WORK=$(mktemp -d "$SHM/parcelor-bench.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
+DISK_OUT=$(mktemp -d "$DATA/combine-out.XXXXXX")
+trap 'rm -rf "$WORK" "$DISK_OUT"' EXIT
 OUT="$WORK/out"
 CHUNKS="$WORK/chunks"
 mkdir -p "$WORK/tmp"
@@ -72,7 +82,13 @@ seconds() {
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
-fresh_out() { rm -rf "$OUT"; mkdir -p "$OUT"; }
+# On the disk the last run's output is written back first, so that no run
+# pays for another's.
+fresh_out() {
+    rm -rf "$OUT"
+    mkdir -p "$OUT"
+    case "$OUT" in "$DISK_OUT"/*) sync ;; esac
+}
 
 # bench NAME GOAL PROJECT-COMMAND -- TOOL-COMMAND: both write into $OUT,
 # which is emptied (untimed) before every run.
@@ -123,6 +139,12 @@ count=$(find "$CHUNKS" -name '*.txt' | wc -l)
 bench "combine of $count chunks" 1.2 \
     "$RUN_JOB" Mode=1 "CombineInputDir=$CHUNKS" "CombineOutputFile=$OUT/combined.txt" CombineSortNumeric=1 -- \
     sh -c 'cat "$1"/* > "$2"' sh "$CHUNKS" "$OUT/cat.txt"
+OUT="$DISK_OUT/out"
+bench "combine of $count chunks, output on disk" 1.0 \
+    "$RUN_JOB" Mode=1 "CombineInputDir=$CHUNKS" "CombineOutputFile=$OUT/combined.txt" CombineSortNumeric=1 -- \
+    sh -c 'cat "$1"/* > "$2"' sh "$CHUNKS" "$OUT/cat.txt"
+rm -rf "$OUT"
+OUT="$WORK/out"
 "$RUN_JOB" Mode=1 "CombineInputDir=$CHUNKS" "CombineOutputFile=$WORK/combined.txt" CombineSortNumeric=1 >/dev/null
 if cmp -s "$WORK/combined.txt" "$CORPUS"; then
     echo "round trip: the combined chunks are identical to the corpus"
