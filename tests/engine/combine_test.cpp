@@ -601,7 +601,9 @@ TEST_F(Combine, AReplacedOutputKeepsItsPermissionBits) {
         EXPECT_EQ(TempDir::ReadPath(output.Path()), "a\n");
         const auto lines = r.Lines();
         const auto refusals = std::count(lines.begin(), lines.end(), refusal);
-        EXPECT_EQ(c.refused ? refusals == 1 : asked, c.setAgain) << r.Log;
+        // Where the file system refuses, only its refusal shows that it was asked.
+        const bool askedToSet = c.refused ? refusals == 1 : asked;
+        EXPECT_EQ(askedToSet, c.setAgain) << r.Log;
         if (!c.setAgain) {
             EXPECT_EQ(refusals, 0) << r.Log;
         }

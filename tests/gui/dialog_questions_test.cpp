@@ -105,6 +105,39 @@ std::string LongPath() {
     return "/tmp/out/" + base + "_0001.txt";
 }
 
+// One text shown in each kind of box.
+struct KindOfBox {
+    const char* what;
+    std::string text;
+    std::function<void(const std::string&)> ask;
+};
+
+KindOfBox AsMessage(std::string text) {
+    return {"message", std::move(text), [](const std::string& t) { Dialogs::MessageBox(t); }};
+}
+KindOfBox AsOverwriteQuestion(std::string text) {
+    return {"overwrite question", std::move(text),
+            [](const std::string& t) { (void)Dialogs::AskOverwriteSkipCancel(t); }};
+}
+KindOfBox AsGoAheadQuestion(std::string text) {
+    return {"go-ahead question", std::move(text),
+            [](const std::string& t) { (void)Dialogs::AskToProceed(t, "Overwrite", "Cancel"); }};
+}
+
+// Shows each box for real and hands it to `check`, which closes it.
+void ShowEach(const std::vector<KindOfBox>& boxes, const std::function<void(const KindOfBox&, QMessageBox&)>& check) {
+    for (const KindOfBox& c : boxes) {
+        SCOPED_TRACE(c.what);
+        SeenBox seen;
+        WithRealBox(
+            [&c] {
+                c.ask(c.text);
+                return 0;
+            },
+            seen, [&](QMessageBox& box) { check(c, box); });
+    }
+}
+
 // What assistive technology finds of an accessible object: the texts a
 // screen reader reads out (name, description, and its text when it has
 // one), in the order of a walk of the tree from the box.
@@ -236,70 +269,51 @@ TEST(MessageBoxText, ALongPathBreaksOntoTheNextLinesInsteadOfBeingCutOff) {
         "The combined output file already exists. It holds the chunks of the folder you chose, the first of them "
         "being " +
         path + ". Overwrite it?";
-    const struct {
-        const char* what;
-        std::string text;
-        std::function<void(const std::string&)> ask;
-    } cases[] = {
-        {"message", exists, [](const std::string& t) { Dialogs::MessageBox(t); }},
-        {"overwrite question", exists, [](const std::string& t) { (void)Dialogs::AskOverwriteSkipCancel(t); }},
-        {"go-ahead question", sentence,
-         [](const std::string& t) { (void)Dialogs::AskToProceed(t, "Overwrite", "Cancel"); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString text = QString::fromStdString(c.text);
-        const qsizetype pathStart = text.indexOf(QString::fromStdString(path));
-        const qsizetype pathEnd = pathStart + static_cast<qsizetype>(path.size());
-        SeenBox seen;
-        WithRealBox(
-            [&c] {
-                c.ask(c.text);
-                return 0;
-            },
-            seen,
-            [&](QMessageBox& box) {
-                ProcessEvents();
-                for (const QLabel* label : box.findChildren<QLabel*>()) {
-                    EXPECT_TRUE(!label->isVisibleTo(&box) || label->text().isEmpty()) << "the text is shown once";
-                }
-                QTextEdit* shown = ShownText(box);
-                ASSERT_NE(shown, nullptr);
-                EXPECT_TRUE(shown->isVisibleTo(&box));
-                EXPECT_EQ(shown->toPlainText(), text) << "plain, with nothing added";
-                EXPECT_TRUE(box.rect().contains(shown->geometry()));
-                EXPECT_FALSE(shown->verticalScrollBar()->isVisibleTo(shown)) << "no need to scroll";
-                EXPECT_LT(box.width(), shown->fontMetrics().horizontalAdvance(QString::fromStdString(path)));
-                EXPECT_LE(shown->width(), box.screen()->availableGeometry().width() / 2);
+    ShowEach({AsMessage(exists), AsOverwriteQuestion(exists), AsGoAheadQuestion(sentence)},
+             [&](const KindOfBox& c, QMessageBox& box) {
+                 const QString text = QString::fromStdString(c.text);
+                 const qsizetype pathStart = text.indexOf(QString::fromStdString(path));
+                 const qsizetype pathEnd = pathStart + static_cast<qsizetype>(path.size());
+                 ProcessEvents();
+                 for (const QLabel* label : box.findChildren<QLabel*>()) {
+                     EXPECT_TRUE(!label->isVisibleTo(&box) || label->text().isEmpty()) << "the text is shown once";
+                 }
+                 QTextEdit* shown = ShownText(box);
+                 ASSERT_NE(shown, nullptr);
+                 EXPECT_TRUE(shown->isVisibleTo(&box));
+                 EXPECT_EQ(shown->toPlainText(), text) << "plain, with nothing added";
+                 EXPECT_TRUE(box.rect().contains(shown->geometry()));
+                 EXPECT_FALSE(shown->verticalScrollBar()->isVisibleTo(shown)) << "no need to scroll";
+                 EXPECT_LT(box.width(), shown->fontMetrics().horizontalAdvance(QString::fromStdString(path)));
+                 EXPECT_LE(shown->width(), box.screen()->availableGeometry().width() / 2);
 
-                const QRect visible = shown->viewport()->rect();
-                QTextDocument* document = shown->document();
-                (void)document->documentLayout()->documentSize();
-                int pathLines = 0;
-                for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-                    const QPointF at = document->documentLayout()->blockBoundingRect(block).topLeft();
-                    const QTextLayout* layout = block.layout();
-                    int laidOut = 0;
-                    for (int i = 0; i < layout->lineCount(); ++i) {
-                        const QTextLine line = layout->lineAt(i);
-                        const QRectF ink = line.naturalTextRect().translated(at);
-                        EXPECT_GE(ink.left(), 0);
-                        EXPECT_LE(ink.right(), visible.width()) << "line " << i << " runs past the right edge";
-                        EXPECT_GE(line.rect().translated(at).top(), 0);
-                        EXPECT_LE(line.rect().translated(at).bottom(), visible.height()) << "line " << i;
-                        laidOut += line.textLength();
-                        const qsizetype end = block.position() + line.textStart() + line.textLength();
-                        if (end > pathStart && end - line.textLength() < pathEnd) ++pathLines;
-                        if (i + 1 < layout->lineCount() && text.at(end - 1) != u' ') {
-                            EXPECT_TRUE(end > pathStart && end < pathEnd) << "a word broken at " << end;
-                        }
-                    }
-                    EXPECT_EQ(laidOut, block.length() - 1) << "every character of the paragraph is laid out";
-                }
-                EXPECT_GT(pathLines, 1) << "the path wraps";
-                PressEscape(box);
-            });
-    }
+                 const QRect visible = shown->viewport()->rect();
+                 QTextDocument* document = shown->document();
+                 (void)document->documentLayout()->documentSize();
+                 int pathLines = 0;
+                 for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                     const QPointF at = document->documentLayout()->blockBoundingRect(block).topLeft();
+                     const QTextLayout* layout = block.layout();
+                     int laidOut = 0;
+                     for (int i = 0; i < layout->lineCount(); ++i) {
+                         const QTextLine line = layout->lineAt(i);
+                         const QRectF ink = line.naturalTextRect().translated(at);
+                         EXPECT_GE(ink.left(), 0);
+                         EXPECT_LE(ink.right(), visible.width()) << "line " << i << " runs past the right edge";
+                         EXPECT_GE(line.rect().translated(at).top(), 0);
+                         EXPECT_LE(line.rect().translated(at).bottom(), visible.height()) << "line " << i;
+                         laidOut += line.textLength();
+                         const qsizetype end = block.position() + line.textStart() + line.textLength();
+                         if (end > pathStart && end - line.textLength() < pathEnd) ++pathLines;
+                         if (i + 1 < layout->lineCount() && text.at(end - 1) != u' ') {
+                             EXPECT_TRUE(end > pathStart && end < pathEnd) << "a word broken at " << end;
+                         }
+                     }
+                     EXPECT_EQ(laidOut, block.length() - 1) << "every character of the paragraph is laid out";
+                 }
+                 EXPECT_GT(pathLines, 1) << "the path wraps";
+                 PressEscape(box);
+             });
 }
 
 // A screen reader finds the message of every kind of box as it finds a
@@ -313,62 +327,43 @@ TEST(MessageBoxText, AssistiveTechnologyFindsTheWholeMessageOnceAsALabel) {
     const std::string exists = "File exists:\n" + path + "\nChoose an action.";
     const std::string sentence =
         "The combined output file already exists, the first chunk being " + path + ". Overwrite it?";
-    const struct {
-        const char* what;
-        std::string text;
-        std::function<void(const std::string&)> ask;
-    } cases[] = {
-        // CR LF: two characters of the text, one place in the view.
-        {"message", "Cannot read\r\n" + path + "\r\nChoose another file.",
-         [](const std::string& t) { Dialogs::MessageBox(t); }},
-        {"overwrite question", exists, [](const std::string& t) { (void)Dialogs::AskOverwriteSkipCancel(t); }},
-        {"go-ahead question", sentence,
-         [](const std::string& t) { (void)Dialogs::AskToProceed(t, "Overwrite", "Cancel"); }},
-    };
     const QString qpath = QString::fromStdString(path);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString text = QString::fromStdString(c.text);
-        SeenBox seen;
-        WithRealBox(
-            [&c] {
-                c.ask(c.text);
-                return 0;
-            },
-            seen,
-            [&](QMessageBox& box) {
-                ProcessEvents();
-                const std::vector<Reachable> all = WalkBox(box);
-                std::vector<size_t> holders;
-                for (size_t i = 0; i < all.size(); ++i) {
-                    const Reachable& r = all[i];
-                    if (r.name.contains(qpath) || r.description.contains(qpath) || r.text.contains(qpath))
-                        holders.push_back(i);
-                }
-                ASSERT_EQ(holders.size(), 1u) << "objects of the box:" << Describe(all);
-                const Reachable& message = all[holders.front()];
-                EXPECT_EQ(message.role, QAccessible::StaticText);
-                EXPECT_FALSE(message.hidden);
-                EXPECT_EQ(message.name, text);
-                EXPECT_EQ(message.text, text);
-                const auto button = std::find_if(all.begin(), all.end(),
-                                                 [](const Reachable& r) { return r.role == QAccessible::Button; });
-                ASSERT_NE(button, all.end());
-                EXPECT_LT(holders.front(), static_cast<size_t>(button - all.begin())) << "read before the buttons";
+    // CR LF in the message: two characters of the text, one place in the view.
+    ShowEach({AsMessage("Cannot read\r\n" + path + "\r\nChoose another file."), AsOverwriteQuestion(exists),
+              AsGoAheadQuestion(sentence)},
+             [&](const KindOfBox& c, QMessageBox& box) {
+                 const QString text = QString::fromStdString(c.text);
+                 ProcessEvents();
+                 const std::vector<Reachable> all = WalkBox(box);
+                 std::vector<size_t> holders;
+                 for (size_t i = 0; i < all.size(); ++i) {
+                     const Reachable& r = all[i];
+                     if (r.name.contains(qpath) || r.description.contains(qpath) || r.text.contains(qpath))
+                         holders.push_back(i);
+                 }
+                 ASSERT_EQ(holders.size(), 1u) << "objects of the box:" << Describe(all);
+                 const Reachable& message = all[holders.front()];
+                 EXPECT_EQ(message.role, QAccessible::StaticText);
+                 EXPECT_FALSE(message.hidden);
+                 EXPECT_EQ(message.name, text);
+                 EXPECT_EQ(message.text, text);
+                 const auto button = std::find_if(all.begin(), all.end(),
+                                                  [](const Reachable& r) { return r.role == QAccessible::Button; });
+                 ASSERT_NE(button, all.end());
+                 EXPECT_LT(holders.front(), static_cast<size_t>(button - all.begin())) << "read before the buttons";
 
-                ASSERT_NE(message.textInterface, nullptr);
-                const int pathStart = static_cast<int>(text.indexOf(qpath));
-                for (const int offset : {0, pathStart, pathStart + static_cast<int>(qpath.size()) - 1,
-                                         static_cast<int>(text.size()) - 1}) {
-                    SCOPED_TRACE(offset);
-                    const QRect at = message.textInterface->characterRect(offset);
-                    EXPECT_FALSE(at.isEmpty());
-                    EXPECT_TRUE(message.rect.contains(at));
-                    EXPECT_EQ(message.textInterface->offsetAtPoint(at.center()), offset);
-                }
-                PressEscape(box);
-            });
-    }
+                 ASSERT_NE(message.textInterface, nullptr);
+                 const int pathStart = static_cast<int>(text.indexOf(qpath));
+                 for (const int offset : {0, pathStart, pathStart + static_cast<int>(qpath.size()) - 1,
+                                          static_cast<int>(text.size()) - 1}) {
+                     SCOPED_TRACE(offset);
+                     const QRect at = message.textInterface->characterRect(offset);
+                     EXPECT_FALSE(at.isEmpty());
+                     EXPECT_TRUE(message.rect.contains(at));
+                     EXPECT_EQ(message.textInterface->offsetAtPoint(at.center()), offset);
+                 }
+                 PressEscape(box);
+             });
 }
 
 // Selecting the text and copying it gives the text as it was given, also
